@@ -1,0 +1,23 @@
+#pragma once
+// One whole frame of the demo, drawn into the BackBuffer: the terrain of 106 × 100 cells with the
+// embossed banner, a shrunken inset of it bobbing in the lower right, and the inset's black frame.
+#include <cstdint>
+
+#include "draw/draw.h"
+
+inline constexpr int kFieldColumns = 107;  // h = 0..106; column 0 stays 0
+inline constexpr int kFieldRows = 101;     // j = 0..100; row 0 stays 0
+
+// The palette index of every terrain cell, [h][j], recomputed each frame.
+extern std::uint8_t ColourField[kFieldColumns][kFieldRows];
+
+// Draws the frame for the counters scroll (0..245) and phase (0..99).
+void ComposeFrame(std::int16_t scroll, std::int16_t phase);
+
+// The emboss step for cell (h, j), run right after the cell's colour: where the banner has a
+// pixel, the cell v = colour / 6 rows above turns grey (blue 1..32 to 98..129, red 33..64 to
+// white, 129), and the grey runs on into the row below it unless that row holds 100 or more.
+void Emboss(int h, int j);
+
+// A 3×3 block with its top-left corner at (x, y); rows below the Surface's last are left out.
+void PutBlock3(std::int16_t x, std::int16_t y, std::uint8_t colour, Surface surface);

@@ -1,0 +1,28 @@
+#pragma once
+// The numeric start-up and the evaluation of the wave entries on the chosen path.
+#include <cstdint>
+
+#include "core/real6.h"
+
+// The hardware path computes in the host's 80-bit extended type and its libm; the emulation path
+// in integer arithmetic. Both give the same tables.
+enum class NumericPath : std::uint8_t { kHardware, kEmulation };
+
+// Whether this build has the 80-bit extended type of the coprocessor.
+bool HasHardwareExtended();
+
+// The path for a value of the environment variable 87 (nullptr when it is unset): unset probes
+// for the coprocessor; a value beginning with Y or y uses it without probing; anything else uses
+// the emulation. Without an 80-bit type every choice falls back to the emulation.
+NumericPath ChooseNumericPath(const char* variable_87);
+
+// Reads variable 87 from the environment and fixes the path for the rest of the run.
+void NumericStartup();
+NumericPath CurrentNumericPath();
+
+enum class Trig : std::uint8_t { kSine, kCosine };
+
+// sin or cos of numerator / divisor, quotient and function in extended precision, stored as a
+// Real6.
+Real6 TrigOfQuotient(Trig function, std::uint16_t numerator, std::uint16_t divisor,
+                     NumericPath path);

@@ -1,0 +1,16 @@
+#pragma once
+// The program: start-up, the frame loop and the tear-down. ZorvaMain is the process's entry
+// once the platform has zero-filled the globals and set up the heap; it never returns, ending the
+// process through the platform with exit code 0 after Escape (or 203 or 255, see the console and
+// the drawing unit).
+#include <cstdint>
+
+[[noreturn]] void ZorvaMain();
+
+// Presents frame after frame until the Escape poll reads Escape's press code.
+void RunFrames();
+
+inline constexpr std::int16_t kPhasePeriod = 100;
+inline constexpr std::int16_t kScrollPeriod = 246;
+inline constexpr std::uint8_t kEscapeMakeCode = 0x01;
+inline constexpr char kFarewellLine[] = "ZORVA demoja.";

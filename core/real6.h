@@ -1,0 +1,26 @@
+#pragma once
+// The demo's one real type and the two roundings its numbers go through.
+//
+// A Real6 holds a sign, an exponent and a 40-bit significand. It is kept in a double, which holds
+// every such value exactly; values only ever enter it through StoreReal6. Every sum of two table
+// entries, and every such sum or entry times 8, 16 or 31, is exact in a double too, so the frame
+// arithmetic runs on doubles and decides every comparison and rounding as extended precision would.
+#include <cstdint>
+
+using Real6 = double;
+
+// A value in the coprocessor's extended format: significand × 2^(exponent − 63), with bit 63 of
+// the significand set, or a zero significand for zero.
+struct Extended {
+  bool negative;
+  std::int16_t exponent;
+  std::uint64_t significand;
+};
+
+// Keeps the top 40 bits of the significand and adds one unit of the 40th when the first dropped
+// bit is 1, so halves go away from zero; a carry raises the exponent.
+Real6 StoreReal6(Extended value);
+
+// The nearest 32-bit integer, a value exactly halfway going to the even neighbour. x must lie
+// well inside the 32-bit range, as every value the demo rounds does.
+std::int32_t RoundNearest(double x);

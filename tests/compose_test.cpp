@@ -1,0 +1,219 @@
+#include "core/compose.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "core/banner.h"
+#include "core/wave_tables.h"
+#include "draw/draw.h"
+#include "tests/golden.h"
+#include "tests/surface_fixture.h"
+
+namespace {
+
+// Composes into a cleared BackBuffer in the emulated PC's memory, with the tables built.
+class ComposeTest : public SurfaceFixture {
+ protected:
+  void SetUp() override {
+    SurfaceFixture::SetUp();
+    BuildTablesOn(NumericPath::kEmulation);
+    std::memset(BannerBits, 0, sizeof BannerBits);
+    BackBuffer = kSurfaceA;
+    ClearSurface(BackBuffer, 0);
+  }
+  void TearDown() override { std::memset(BannerBits, 0, sizeof BannerBits); }
+
+  static std::uint8_t Pixel(int x, int y) { return SurfaceBytes(BackBuffer)[y * 320 + x]; }
+};
+
+TEST_F(ComposeTest, EmptyBannerFramesEqualTheReference) {
+  REQUIRE_GOLDEN();
+  for (const auto& [scroll, phase] : golden::kFrames) {
+    const std::vector<std::uint8_t> reference = golden::Frame(scroll, phase);
+    ASSERT_EQ(reference.size(), 64000u);
+    ComposeFrame(static_cast<std::int16_t>(scroll), static_cast<std::int16_t>(phase));
+    const std::uint8_t* frame = SurfaceBytes(BackBuffer);
+    int mismatches = 0;
+    for (int i = 0; i < 64000 && mismatches < 10; ++i) {
+      if (frame[i] != reference[i]) {
+        ++mismatches;
+        ADD_FAILURE() << "frame (" << scroll << ", " << phase << ") pixel (" << i % 320 << ", "
+                      << i / 320 << "): " << int{frame[i]} << " instead of " << int{reference[i]};
+      }
+    }
+  }
+}
+
+// A frame depends only on the counters: composing over an older frame changes nothing.
+TEST_F(ComposeTest, FrameDoesNotDependOnThePreviousOne) {
+  ComposeFrame(128, 50);
+  const std::vector<std::uint8_t> fresh(SurfaceBytes(BackBuffer), SurfaceBytes(BackBuffer) + 64000);
+  ComposeFrame(3, 97);
+  ComposeFrame(128, 50);
+  EXPECT_EQ(0, std::memcmp(fresh.data(), SurfaceBytes(BackBuffer), 64000));
+}
+
+TEST_F(ComposeTest, UnwrittenBordersStayBlackAndTheFrameEnclosesTheInset) {
+  for (const auto& [phase, top] : {std::pair{0, 99}, std::pair{50, 149}, std::pair{99, 100}}) {
+    ClearSurface(BackBuffer, 0);
+    ComposeFrame(0, static_cast<std::int16_t>(phase));
+    for (int y = 0; y < 200; ++y) {
+      for (int x = 0; x < 320; ++x) {
+        if (y < 3 || x >= 318) {
+          ASSERT_EQ(Pixel(x, y), 0) << x << "," << y;
+        }
+      }
+    }
+    const int bottom = top + 35;
+    for (int x = 249; x <= 304; ++x) {
+      EXPECT_EQ(Pixel(x, top), 0) << "top edge x " << x << " phase " << phase;
+      EXPECT_EQ(Pixel(x, bottom), 0) << "bottom edge x " << x << " phase " << phase;
+    }
+    for (int y = top; y <= bottom; ++y) {
+      EXPECT_EQ(Pixel(249, y), 0) << "left edge y " << y;
+      EXPECT_EQ(Pixel(304, y), 0) << "right edge y " << y;
+    }
+    // Inset corners show cells (1, 2) and (106, 100).
+    EXPECT_EQ(Pixel(250, top + 1), ColourField[1][2]);
+    EXPECT_EQ(Pixel(303, bottom - 1), ColourField[106][100]);
+  }
+}
+
+// Row 199 shows cell row 99; cell row 100 shows only in the inset.
+TEST_F(ComposeTest, LargePictureShowsEachCellAsOverlappingBlocks) {
+  ComposeFrame(17, 83);
+  for (int y = 3; y < 200; ++y) {
+    for (int x = 0; x < 318; ++x) {
+      const int h = x / 3 + 1;
+      const int j = (y - 1) / 2;
+      const int bob = 83 - 50;
+      const bool under_inset = x >= 249 && x <= 304 && y >= 149 - bob && y <= 184 - bob;
+      if (!under_inset) {
+        ASSERT_EQ(Pixel(x, y), ColourField[h][j]) << x << "," << y;
+      }
+    }
+  }
+}
+
+// Small fixtures for the colour rule: the tables are set by hand around one cell.
+class ColourRuleTest : public ComposeTest {
+ protected:
+  // Makes the wave sum at (h, j) for scroll 0 equal sum, and ColumnWave at the cell's band index
+  // equal band.
+  static void SetCell(int h, int j, std::uint8_t mask, double sum, double band, int phase) {
+    RippleMask[h][j] = mask;
+    ColumnWaveWork[h] = sum;
+    RowWaveWork[j] = 0.0;
+    ColumnWave[(h + 10) * (j + 10) / 80 + phase] = band;
+  }
+};
+
+TEST_F(ColourRuleTest, PicksBandOrWaveColour) {
+  struct Case {
+    const char* what;
+    int h, j;
+    std::uint8_t mask;
+    double sum, band;
+    int phase;
+    int expected;
+  };
+  const Case cases[] = {
+      {"rows from 66 always band", 20, 70, 1, -1.9, 0.5, 0, 16 + 32},
+      {"sum × 16 = −31 is band", 20, 10, 0, -1.9375, 0.25, 3, 8 + 32},
+      {"a deeper sum is wave, 97", 20, 10, 0, -1.9376, 0.25, 3, 81 + 16},
+      {"mask set: wave even when high", 20, 10, 1, 0.75, 0.25, 0, 81 - 6},
+      {"wave: 0.5 rounds to even 0", 30, 20, 1, 0.0625, 0.0, 0, 81},
+      {"wave: 1.5 rounds to even 2", 30, 20, 1, 0.1875, 0.0, 0, 79},
+      {"wave: −1 keeps its low byte", 30, 20, 1, 10.25, 0.0, 0, 255},
+      {"band: 300 keeps its low byte", 30, 70, 0, 0.0, 8.65625, 0, 44},
+  };
+  for (const Case& c : cases) {
+    BuildTablesOn(NumericPath::kEmulation);
+    SetCell(c.h, c.j, c.mask, c.sum, c.band, c.phase);
+    ComposeFrame(0, static_cast<std::int16_t>(c.phase));
+    EXPECT_EQ(ColourField[c.h][c.j], c.expected) << c.what;
+  }
+}
+
+TEST_F(ColourRuleTest, BandIndexFollowsCellAndPhase) {
+  for (int phase : {0, 7, 99}) {
+    BuildTablesOn(NumericPath::kEmulation);
+    ColumnWave[1 + phase] = 10.0 / 31;    // (11 × 11) div 80 = 1 for cell (1, 1)
+    ColumnWave[159 + phase] = 20.0 / 31;  // (116 × 110) div 80 = 159 for cell (106, 100)
+    ComposeFrame(0, static_cast<std::int16_t>(phase));
+    EXPECT_EQ(ColourField[1][1], 42) << phase;
+    EXPECT_EQ(ColourField[106][100], 52) << phase;
+  }
+}
+
+// The emboss on a hand-set column: cell (9, 90) carries a banner pixel (c 1, b 7, r 3).
+class EmbossTest : public ComposeTest {
+ protected:
+  static constexpr int kH = 9;
+  static constexpr int kJ = 90;
+  void SetUp() override {
+    ComposeTest::SetUp();
+    BannerBits[1][7][3] = 1;
+  }
+};
+
+TEST_F(EmbossTest, RaisesTheCellAboveAndRunsItDown) {
+  struct Case {
+    int own;  // colour of (kH, kJ); own / 6 rows up is the target t
+    int target, below;
+    int expected_target, expected_below;
+  };
+  const Case cases[] = {
+      {32, 40, 98, 129, 129},                           // red becomes white, copied onto 98
+      {32, 10, 99, 107, 107},                           // blue becomes grey, copied onto 99
+      {32, 10, 100, 107, 100},                          // not copied onto 100
+      {32, 0, 50, 0, 0},                                // 0 is left alone, and still copied
+      {32, 65, 120, 65, 120},                           // 65 is left alone; 120 is not overwritten
+      {32, 97, 5, 97, 97},     {63, 32, 64, 129, 129},  // v = 10
+  };
+  for (const Case& c : cases) {
+    const int t = kJ - c.own / 6;
+    ColourField[kH][kJ] = static_cast<std::uint8_t>(c.own);
+    ColourField[kH][t] = static_cast<std::uint8_t>(c.target);
+    ColourField[kH][t + 1] = static_cast<std::uint8_t>(c.below);
+    Emboss(kH, kJ);
+    EXPECT_EQ(ColourField[kH][t], c.expected_target) << "own " << c.own << " target " << c.target;
+    EXPECT_EQ(ColourField[kH][t + 1], c.expected_below) << "own " << c.own << " below " << c.below;
+  }
+}
+
+// With v = 0 the target is the cell itself and the copy lands on the next row.
+TEST_F(EmbossTest, SmallColourRaisesItselfAndTheRowBelow) {
+  ColourField[kH][kJ] = 5;
+  ColourField[kH][kJ + 1] = 70;
+  Emboss(kH, kJ);
+  EXPECT_EQ(ColourField[kH][kJ], 102);
+  EXPECT_EQ(ColourField[kH][kJ + 1], 102);
+}
+
+TEST_F(EmbossTest, OnlyCellsWithABannerPixelAreTouched) {
+  std::memset(BannerBits, 0, sizeof BannerBits);
+  // Every flag the frame can reach set, except that r = 0 and 8, b = 8 and c = 6 are never set.
+  for (int c = 1; c <= 5; ++c) {
+    for (int b = 1; b <= 7; ++b) {
+      for (int r = 1; r <= 7; ++r) BannerBits[c][b][r] = 1;
+    }
+  }
+  for (int h : {7, 8, 16, 24, 32, 40, 48, 49}) {
+    for (int j = 70; j <= 100; ++j) ColourField[h][j] = 20;
+    for (int j = 70; j <= 100; ++j) Emboss(h, j);
+    for (int j = 70; j <= 100; ++j) EXPECT_EQ(ColourField[h][j], 20) << h << "," << j;
+  }
+  for (int j : {83, 84, 85, 100}) {
+    for (int row = 70; row <= 100; ++row) ColourField[9][row] = 20;
+    Emboss(9, j);
+    for (int row = 70; row <= 100; ++row) EXPECT_EQ(ColourField[9][row], 20) << j << "," << row;
+  }
+  ColourField[9][86] = 20;
+  Emboss(9, 86);
+  EXPECT_EQ(ColourField[9][83], 117);
+}
+
+}  // namespace
