@@ -1,0 +1,172 @@
+// zorva-capture as a user runs it: the real program on the headless PC, frames to files.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/dac_colour.h"
+#include "tests/golden.h"
+
+namespace {
+
+constexpr int kFrameBytes = 64000;
+constexpr int kRawFrameBytes = kFrameBytes + 768;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool Exists(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0;
+}
+
+class CaptureTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/zorva-capture-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+
+  // Runs the tool with arguments (a shell word list) in the test's folder; returns its exit code.
+  int Capture(const std::string& arguments) {
+    const std::string command = "cd '" + dir_ + "' && '" ZORVA_CAPTURE_PATH "' " + arguments +
+                                " > stdout.txt 2> stderr.txt";
+    const int status = std::system(command.c_str());
+    stdout_ = ReadFile(dir_ + "/stdout.txt");
+    stderr_ = ReadFile(dir_ + "/stderr.txt");
+    std::remove((dir_ + "/stdout.txt").c_str());
+    std::remove((dir_ + "/stderr.txt").c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::vector<std::string> Files() {
+    std::vector<std::string> names;
+    const std::string listing = dir_ + "/.listing";
+    std::system(("ls -A '" + dir_ + "' > '" + listing + "'").c_str());
+    std::ifstream in(listing);
+    for (std::string name; std::getline(in, name);) {
+      if (name != ".listing") names.push_back(name);
+    }
+    std::remove(listing.c_str());
+    return names;
+  }
+
+  std::string dir_;
+  std::string stdout_;
+  std::string stderr_;
+};
+
+TEST_F(CaptureTest, RawHoldsEachFrameAndItsPalette) {
+  ASSERT_EQ(Capture("--frames 0..2 -o frames.raw"), 0) << stderr_;
+  const std::string raw = ReadFile(dir_ + "/frames.raw");
+  ASSERT_EQ(raw.size(), 3u * kRawFrameBytes);
+  EXPECT_EQ(stdout_, "") << "the farewell line goes to the console, not the standard output";
+  EXPECT_EQ(stderr_, "ZORVA demoja.\n");
+  // Frames differ as the terrain moves; palettes are the demo's.
+  EXPECT_NE(raw.compare(0, kFrameBytes, raw, kRawFrameBytes, kFrameBytes), 0);
+  for (int frame = 0; frame < 3; ++frame) {
+    const char* palette = raw.data() + frame * kRawFrameBytes + kFrameBytes;
+    EXPECT_EQ(std::string(palette + 3 * 1, 3), std::string("\0\0\x3f", 3));
+    EXPECT_EQ(std::string(palette + 3 * 97, 3), std::string("\x2d\x3f\x31", 3));
+    EXPECT_EQ(std::string(palette + 3 * 129, 3), std::string("\x3f\x3f\x3f", 3));
+  }
+}
+
+// Frame 0 outside the banner's lower-left corner and the inset is the reference frame (0, 0).
+TEST_F(CaptureTest, FrameZeroIsTheReferenceFrameAwayFromTheBanner) {
+  REQUIRE_GOLDEN();
+  ASSERT_EQ(Capture("--frames 0 -o f.raw"), 0) << stderr_;
+  const std::string raw = ReadFile(dir_ + "/f.raw");
+  const std::vector<std::uint8_t> reference = golden::Frame(0, 0);
+  ASSERT_EQ(raw.size(), static_cast<size_t>(kRawFrameBytes));
+  for (int i = 0; i < kFrameBytes; ++i) {
+    const int x = i % 320, y = i / 320;
+    if (x < 150 && y >= 145) continue;  // the banner
+    if (x >= 249 && y >= 99 && y <= 134) continue;  // the inset, with its own banner
+    ASSERT_EQ(static_cast<std::uint8_t>(raw[i]), reference[i]) << x << "," << y;
+  }
+}
+
+TEST_F(CaptureTest, PngIsTheFrameThroughItsPalette) {
+  ASSERT_EQ(Capture("--frames 7 -o seven.png"), 0) << stderr_;
+  ASSERT_EQ(Capture("--frames 7 -o seven.raw"), 0) << stderr_;
+  const std::string raw = ReadFile(dir_ + "/seven.raw");
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  ASSERT_NE(png_image_begin_read_from_file(&image, (dir_ + "/seven.png").c_str()), 0);
+  EXPECT_NE(image.format & PNG_FORMAT_FLAG_COLORMAP, 0u) << "an indexed-colour picture";
+  image.format = PNG_FORMAT_RGB;
+  std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
+  ASSERT_NE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr), 0);
+  ASSERT_EQ(image.width, 320u);
+  ASSERT_EQ(image.height, 200u);
+  for (int i = 0; i < kFrameBytes; ++i) {
+    const auto index = static_cast<std::uint8_t>(raw[i]);
+    for (int component = 0; component < 3; ++component) {
+      const auto level = static_cast<std::uint8_t>(raw[kFrameBytes + 3 * index + component]);
+      ASSERT_EQ(rgb[3 * i + component], DacLevelTo8Bit(level)) << "pixel " << i;
+    }
+  }
+}
+
+TEST_F(CaptureTest, PngRangeFillsAFolder) {
+  ASSERT_EQ(Capture("--frames 98..100 -o shots"), 0) << stderr_;
+  for (const char* name : {"frame-00098.png", "frame-00099.png", "frame-00100.png"}) {
+    EXPECT_TRUE(Exists(dir_ + "/shots/" + name)) << name;
+  }
+  EXPECT_FALSE(Exists(dir_ + "/shots/frame-00097.png"));
+}
+
+TEST_F(CaptureTest, HeapBelowTheBufferIsRuntimeError203) {
+  EXPECT_EQ(Capture("--frames 0 -o f.raw --heap 63999"), 203);
+  EXPECT_EQ(stdout_, "Runtime error 203 at 0001:0034.\r\n");
+  EXPECT_EQ(stderr_, "");
+  EXPECT_FALSE(Exists(dir_ + "/f.raw"));
+  EXPECT_EQ(Capture("--frames 0 -o f.raw --heap 64000"), 0) << stderr_;
+}
+
+TEST_F(CaptureTest, CtrlBreakGivesCaretCAndExitCode255) {
+  EXPECT_EQ(Capture("--frames 2 -o f.raw --break-at 1"), 255);
+  EXPECT_EQ(stderr_, "ZORVA demoja.\n^C\n");
+  EXPECT_TRUE(Exists(dir_ + "/f.raw"));
+}
+
+TEST_F(CaptureTest, BadArgumentsExitTwoWithOneLineAndNoFile) {
+  const char* cases[] = {
+      "",
+      "--frames 0",
+      "-o f.raw",
+      "--frames 5..4 -o f.raw",
+      "--frames -1 -o f.raw",
+      "--frames '' -o f.raw",
+      "--frames 1.5 -o f.raw",
+      "--frames 99999999999999999999 -o f.raw",
+      "--frames 0..x -o f.raw",
+      "--frames 0 -o f.gif2",
+      "--frames 0 -o missing/f.raw",
+      "--frames 0 -o f.raw --heap -5",
+      "--frames 0 -o f.raw --heap 99999999",
+      "--frames 0 -o f.raw --break-at 1",
+      "--frames 0 -o f.raw --colour",
+      "--frames 0 -o",
+  };
+  for (const char* arguments : cases) {
+    EXPECT_EQ(Capture(arguments), 2) << arguments;
+    EXPECT_EQ(std::count(stderr_.begin(), stderr_.end(), '\n'), 1) << arguments << ": " << stderr_;
+    EXPECT_NE(stderr_.find("usage: zorva-capture"), std::string::npos) << arguments;
+    EXPECT_TRUE(Files().empty()) << arguments;
+  }
+}
+
+}  // namespace

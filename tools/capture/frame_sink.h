@@ -1,0 +1,25 @@
+#pragma once
+// Where captured frames go, chosen by the output's extension.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/emulated/machine.h"
+#include "tools/capture/capture_options.h"
+
+struct CapturedFrame {
+  std::uint32_t number;
+  const std::uint8_t* pixels;        // 64,000 palette indices, as the frame buffer holds them
+  const pc::emulated::Rgb* palette;  // 256 DAC entries, 6-bit levels
+};
+
+class FrameSink {
+ public:
+  virtual ~FrameSink() = default;
+  virtual bool Write(const CapturedFrame& frame, std::string* error) = 0;
+  // Completes the output; until then nothing stands under its final name.
+  virtual bool Finish(std::string* error) = 0;
+};
+
+// Checks that the output can be written and opens it; nullptr with error set where it cannot.
+std::unique_ptr<FrameSink> OpenFrameSink(const CaptureOptions& options, std::string* error);

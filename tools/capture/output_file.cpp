@@ -1,0 +1,54 @@
+#include "tools/capture/output_file.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+OutputFile::~OutputFile() {
+  if (stream_ != nullptr) std::fclose(stream_);
+  if (!temporary_.empty()) std::remove(temporary_.c_str());
+}
+
+bool OutputFile::Open(const std::string& path, std::string* error) {
+  path_ = path;
+  std::vector<char> name(path.begin(), path.end());
+  const char kSuffix[] = ".partial-XXXXXX";
+  name.insert(name.end(), kSuffix, kSuffix + sizeof kSuffix);
+  const int fd = mkstemp(name.data());
+  if (fd < 0) {
+    *error = "cannot write '" + path + "': " + std::strerror(errno);
+    return false;
+  }
+  temporary_ = name.data();
+  // mkstemp makes the file private; give it the mode any new file would have.
+  const mode_t mask = umask(0);
+  umask(mask);
+  fchmod(fd, 0666 & ~mask);
+  stream_ = fdopen(fd, "wb");
+  if (stream_ == nullptr) {
+    *error = "cannot write '" + path + "': " + std::strerror(errno);
+    close(fd);
+    return false;
+  }
+  return true;
+}
+
+bool OutputFile::Commit(std::string* error) {
+  const bool written = std::fflush(stream_) == 0 && std::ferror(stream_) == 0;
+  const bool closed = std::fclose(stream_) == 0;
+  stream_ = nullptr;
+  if (!written || !closed) {
+    *error = "cannot write '" + path_ + "': " + std::strerror(errno);
+    return false;
+  }
+  if (std::rename(temporary_.c_str(), path_.c_str()) != 0) {
+    *error = "cannot write '" + path_ + "': " + std::strerror(errno);
+    return false;
+  }
+  temporary_.clear();
+  return true;
+}
