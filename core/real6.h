@@ -22,5 +22,13 @@ struct Extended {
 Real6 StoreReal6(Extended value);
 
 // The nearest 32-bit integer, a value exactly halfway going to the even neighbour. x must lie
-// well inside the 32-bit range, as every value the demo rounds does.
-std::int32_t RoundNearest(double x);
+// well inside the 32-bit range, as every value the demo rounds does. Inline and without branches:
+// the frame rounds a few thousand values whose fractions follow no pattern.
+inline std::int32_t RoundNearest(double x) {
+  const auto truncated = static_cast<std::int32_t>(x);
+  const double fraction = x - truncated;  // exact: |x| < 2^31
+  const int odd = truncated & 1;
+  const int up = (fraction > 0.5) | (odd & (fraction >= 0.5));
+  const int down = (fraction < -0.5) | (odd & (fraction <= -0.5));
+  return truncated + up - down;
+}
