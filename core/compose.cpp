@@ -1,5 +1,7 @@
 #include "core/compose.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "core/banner.h"
@@ -22,6 +24,9 @@ constexpr int kInsetLeft = 250;
 constexpr int kInsetBaseline = 150;
 constexpr int kInsetWidth = 54;
 constexpr int kInsetHeight = 34;
+static_assert(kRows % 4 == 0);
+// The colour field and the picture are moved a word at a time, lowest address in the low byte.
+static_assert(std::endian::native == std::endian::little);
 
 // The band index of cell (h, j) without the phase, ((h + 10)(j + 10)) div 80: 1 at cell (1, 1),
 // 159 at cell (106, 100).
@@ -53,14 +58,16 @@ std::uint8_t WaveColour(Real6 sum) {
 // The colour rule: sweeping bands of blue and red, except in the upper two thirds where the ripple
 // mask or a deep trough of the two scrolling waves picks a shade of green; then the emboss.
 //
-// The rule is applied in a different order, with the same result. The band colour depends on a
-// cell only through its band index, so the frame rounds the colours of its 159 indices first, once
-// each. Every cell of a column then takes its band colour, and in rows up to 65 the wave colour
-// replaces it where the mask is set or the sum is too deep; no sum of a column is deeper than the
-// one with the lowest row wave, so where that one is not too deep the column has no trough. The
-// emboss acts on each cell right after its colour and sees the column's cells above as they are
-// by then, which rows 84 and below, all band colours, keep: so there each cell takes its colour
-// again right before its emboss, as that may have been overwritten by the emboss of the cell above.
+// For speed the rule is applied in another order, with the same result:
+// - The band colour depends on a cell only through its band index, so the frame first rounds the
+//   colours of its 159 indices, once each.
+// - Every cell of a column first takes its band colour; in rows up to 65 the wave colour then
+//   replaces it where the mask is set or the sum is too deep. No sum of a column is deeper than
+//   the one with the lowest row wave, so where that one is not too deep, the column has no trough.
+// - The emboss of a cell acts right after its colour, on the cells above it as they are then.
+//   From row 84 down all colours are band colours, final as soon as they are looked up; but the
+//   emboss of the cell above may have copied grey onto the cell, which in the rule's order the
+//   cell's own colour replaces. So there each cell takes its colour again right before its emboss.
 void ComputeColourField(std::int16_t scroll, std::int16_t phase) {
   std::uint8_t band[kLastBandBase + 1];
   for (int base = 1; base <= kLastBandBase; ++base)
@@ -73,14 +80,28 @@ void ComputeColourField(std::int16_t scroll, std::int16_t phase) {
   for (int h = 1; h <= kColumns; ++h) {
     std::uint8_t* column = ColourField[h];
     const std::uint8_t* bases = kBandBases.base[h];
-    for (int j = 1; j <= kRows; ++j) column[j] = band[bases[j]];
+    // Four cells a step: the look-ups are independent, and a loop step of its own would cost
+    // each about as much as its look-up.
+    for (int j = 1; j <= kRows; j += 4) {
+      column[j] = band[bases[j]];
+      column[j + 1] = band[bases[j + 1]];
+      column[j + 2] = band[bases[j + 2]];
+      column[j + 3] = band[bases[j + 3]];
+    }
 
     const Real6 column_wave = ColumnWaveWork[h + 2 * scroll];
     const bool has_trough = (column_wave + lowest_row_wave) * 16.0 < -31.0;
     const std::uint8_t* mask = RippleMask[h];
-    for (int j = 1; j < kFirstAlwaysBandRow; ++j) {
-      const Real6 sum = column_wave + row_wave[j];
-      if (mask[j] != 0 || (has_trough && sum * 16.0 < -31.0)) column[j] = WaveColour(sum);
+    // The mask is read eight rows at a time: most groups hold no flag, and then, unless the
+    // column has a trough, none of their cells takes the wave colour.
+    for (int group = 1; group < kFirstAlwaysBandRow; group += 8) {
+      std::uint64_t flags;
+      std::memcpy(&flags, mask + group, sizeof flags);  // rows past 65 are read, not used
+      if (flags == 0 && !has_trough) continue;
+      for (int j = group; j < std::min(group + 8, kFirstAlwaysBandRow); ++j) {
+        const Real6 sum = column_wave + row_wave[j];
+        if (mask[j] != 0 || (has_trough && sum * 16.0 < -31.0)) column[j] = WaveColour(sum);
+      }
     }
 
     if (h >= kFirstBannerColumn && h <= kLastBannerColumn) {
@@ -94,34 +115,45 @@ void ComputeColourField(std::int16_t scroll, std::int16_t phase) {
 
 // The 3×3 blocks of a column overlap by a row, the later block winning, so cell row j shows in
 // pixel rows 2j + 1 and 2j + 2 (cell row 99 only in row 199, the last). The picture is written
-// row by row instead of block by block, each row from a row of the colour field, four field
-// rows at a time: one read of a column brings a cell and the three below it.
+// row by row instead of block by block, a strip of four cell rows, eight pixel rows, in one far
+// write; one read of a colour-field column brings a cell and the three below it. A strip spans
+// whole Surface rows, so it carries the two pixels right of the picture, which no step draws,
+// with what they hold.
 void DrawTerrain() {
-  constexpr int kRowsAtOnce = 4;
-  std::uint8_t pixels[kRowsAtOnce][kPictureWidth + 1];  // a block's store reaches one byte beyond
-  for (int first = 1; first < kRows; first += kRowsAtOnce) {
-    for (int h = 1; h <= kColumns; ++h) {
-      std::uint32_t cells;
-      std::memcpy(&cells, &ColourField[h][first], sizeof cells);
-      for (int r = 0; r < kRowsAtOnce; ++r) {
-        // The block's three pixels and one more, which the next block's store overwrites.
-        const std::uint32_t block = ((cells >> (8 * r)) & 0xFF) * 0x010101u;
-        std::memcpy(&pixels[r][3 * (h - 1)], &block, sizeof block);
+  constexpr int kCellRows = 4;
+  std::uint8_t strip[2 * kCellRows * kSurfaceWidth];
+  for (int first = 1; first < kRows; first += kCellRows) {
+    for (int h = 1; h < kColumns; h += 2) {
+      std::uint32_t left;   // cells (h, first) .. (h, first + 3), the first in the low byte
+      std::uint32_t right;  // the same rows of column h + 1
+      std::memcpy(&left, &ColourField[h][first], sizeof left);
+      std::memcpy(&right, &ColourField[h + 1][first], sizeof right);
+      for (int r = 0; r < kCellRows; ++r) {
+        // One multiplication spreads two cells over their six pixels. The store reaches two
+        // pixels further, which the next pair or the carried pixels then overwrite.
+        const std::uint64_t pair = ((left >> (8 * r)) & 0xFF) | (((right >> (8 * r)) & 0xFF) << 24);
+        const std::uint64_t pixels = pair * 0x010101u;
+        std::uint8_t* row = strip + 2 * r * kSurfaceWidth + 3 * (h - 1);
+        std::memcpy(row, &pixels, sizeof pixels);
+        std::memcpy(row + kSurfaceWidth, &pixels, sizeof pixels);
       }
     }
-    for (int r = 0; r < kRowsAtOnce; ++r) {
-      const int j = first + r;
-      for (int y = 2 * j + 1; y <= 2 * j + 2 && y < kSurfaceHeight; ++y) {
-        FarWrite(BackBuffer, static_cast<std::uint16_t>(y * kSurfaceWidth), pixels[r],
-                 kPictureWidth);
-      }
+    const int top = 2 * first + 1;
+    const int height = std::min(2 * kCellRows, kSurfaceHeight - top);
+    for (int y = 0; y < height; ++y) {
+      const auto edge = static_cast<std::uint16_t>((top + y) * kSurfaceWidth + kPictureWidth);
+      strip[y * kSurfaceWidth + kPictureWidth] = FarPeek(BackBuffer, edge);
+      strip[y * kSurfaceWidth + kPictureWidth + 1] =
+          FarPeek(BackBuffer, static_cast<std::uint16_t>(edge + 1));
     }
+    FarWrite(BackBuffer, static_cast<std::uint16_t>(top * kSurfaceWidth), strip,
+             static_cast<std::uint16_t>(height * kSurfaceWidth));
   }
 }
 
-// One pixel per two columns and three rows of cells, the last cell drawn on a pixel winning: inset
-// pixel (250 + m, 150 − bob + n) shows cell (min(2m + 1, 106), min(3n + 2, 100)). Each inset
-// row is written whole.
+// The inset: one pixel per two columns and three rows of cells. Drawn cell by cell, the last cell
+// on a pixel would win, so inset pixel (250 + m, 150 − bob + n) shows cell (min(2m + 1, 106),
+// min(3n + 2, 100)); each inset row is written whole, with those cells.
 void DrawInset(std::int16_t bob) {
   std::uint8_t pixels[kInsetWidth];
   for (int n = 0; n < kInsetHeight; ++n) {
