@@ -37,13 +37,21 @@ bool OutputFile::Open(const std::string& path, std::string* error) {
   return true;
 }
 
-bool OutputFile::Commit(std::string* error) {
-  const bool written = std::fflush(stream_) == 0 && std::ferror(stream_) == 0;
-  const bool closed = std::fclose(stream_) == 0;
+const std::string& OutputFile::HandOver() {
+  std::fclose(stream_);
   stream_ = nullptr;
-  if (!written || !closed) {
-    *error = "cannot write '" + path_ + "': " + std::strerror(errno);
-    return false;
+  return temporary_;
+}
+
+bool OutputFile::Commit(std::string* error) {
+  if (stream_ != nullptr) {
+    const bool written = std::fflush(stream_) == 0 && std::ferror(stream_) == 0;
+    const bool closed = std::fclose(stream_) == 0;
+    stream_ = nullptr;
+    if (!written || !closed) {
+      *error = "cannot write '" + path_ + "': " + std::strerror(errno);
+      return false;
+    }
   }
   if (std::rename(temporary_.c_str(), path_.c_str()) != 0) {
     *error = "cannot write '" + path_ + "': " + std::strerror(errno);
