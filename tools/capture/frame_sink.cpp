@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "tools/capture/gif_sink.h"
 #include "tools/capture/output_file.h"
 #include "tools/capture/png_image.h"
 
@@ -118,6 +119,8 @@ std::unique_ptr<FrameSink> OpenFrameSink(const CaptureOptions& options, std::str
   } else if (extension == ".png" || (range && extension.empty())) {
     auto sink = std::make_unique<PngFolderSink>(scale);
     if (sink->Open(options.output, error)) return sink;
+  } else if (extension == ".gif") {
+    return OpenGifSink(options, error);
   } else {
     *error = "unknown output format '" + extension + "' (use .raw, .png, .gif, .mp4 or .webm)";
   }

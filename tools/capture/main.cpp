@@ -8,6 +8,7 @@
 #include "platform/headless/headless_pc.h"
 #include "tools/capture/capture_options.h"
 #include "tools/capture/frame_sink.h"
+#include "tools/capture/progress_line.h"
 
 namespace {
 
@@ -49,31 +50,36 @@ int main(int argc, char** argv) {
   config.heap_bytes = options.heap_bytes;
   config.environment = environment;
 
+  const std::uint32_t wanted = (options.last_frame - options.first_frame) / options.step + 1;
+  ProgressLine progress(stderr, wanted);
   pc::headless::HeadlessPc pc;
   pc.output_sink = [](char c) { std::fputc(c, stdout); };
-  pc.console_sink = [](char c) {
+  pc.console_sink = [&](char c) {
+    progress.Clear();
     if (c != '\r') std::fputc(c, stderr);
   };
   std::uint32_t captured = 0;
   bool write_failed = false;
   pc.at_poll = [&](std::uint32_t frame) {
-    if (frame >= options.first_frame && !write_failed) {
+    const bool wanted_frame =
+        frame >= options.first_frame && (frame - options.first_frame) % options.step == 0;
+    if (wanted_frame && !write_failed) {
       const CapturedFrame shot{frame, pc::emulated::FrameBuffer(), pc::emulated::machine().dac};
       write_failed = !sink->Write(shot, &error);
-      if (!write_failed) ++captured;
+      if (!write_failed) progress.Update(++captured);
     }
     if (options.has_break && frame == options.break_frame) pc::emulated::PressCtrlBreak();
     // Escape is held from the last frame's poll on; a failed write ends the run early.
     if (frame == options.last_frame || write_failed) pc::emulated::KeyDown(kEscapeMakeCode, 27);
   };
   const int exit_code = pc.RunDemo(config);
+  progress.Clear();
   std::fflush(stdout);
 
   if (write_failed) {
     std::fprintf(stderr, "zorva-capture: %s\n", error.c_str());
     return kUsageExitCode;
   }
-  const std::uint32_t wanted = options.last_frame - options.first_frame + 1;
   if (captured == wanted && !sink->Finish(&error)) {
     std::fprintf(stderr, "zorva-capture: %s\n", error.c_str());
     return kUsageExitCode;
