@@ -9,6 +9,7 @@
 #include "tools/capture/gif_sink.h"
 #include "tools/capture/output_file.h"
 #include "tools/capture/png_image.h"
+#include "tools/capture/video_sink.h"
 
 namespace {
 
@@ -121,6 +122,8 @@ std::unique_ptr<FrameSink> OpenFrameSink(const CaptureOptions& options, std::str
     if (sink->Open(options.output, error)) return sink;
   } else if (extension == ".gif") {
     return OpenGifSink(options, error);
+  } else if (IsVideoExtension(extension)) {
+    return OpenVideoSink(options, extension, error);
   } else {
     *error = "unknown output format '" + extension + "' (use .raw, .png, .gif, .mp4 or .webm)";
   }
