@@ -372,45 +372,59 @@ bool HaveFfmpeg() {
   return std::system("ffmpeg -version > /dev/null 2>&1") == 0;
 }
 
+// A long video is made in parts, each by a process of its own, and joined: --jobs 3 cuts these
+// eight frames into parts of two or three, and the joins must not show.
 TEST_F(CaptureFormatsTest, VideoKeepsTheFramesColoursAndPace) {
   if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
   ASSERT_EQ(Capture({"--frames", "0..11", "-o", "f.raw"}), 0) << stderr_;
   const RawFrames raw(out_ / "f.raw");
-  for (const char* name : {"v.mp4", "v.webm"}) {
-    SCOPED_TRACE(name);
-    ASSERT_EQ(Capture({"--frames", "4..11", "-o", name}), 0) << stderr_;
-    EXPECT_EQ(stderr_, "ZORVA demoja.\n");
-    const fs::path video = out_ / name, decoded = root_ / "decoded.rgb", times = root_ / "times";
-    ASSERT_EQ(std::system(("ffmpeg -v error -i '" + video.string() +
-                           "' -f rawvideo -pix_fmt rgb24 -y '" + decoded.string() + "'")
-                              .c_str()),
-              0);
-    ASSERT_EQ(std::system(("ffprobe -v error -select_streams v:0 -show_entries frame=pts_time "
-                           "-of default=nw=1:nk=1 '" +
-                           video.string() + "' > '" + times.string() + "'")
-                              .c_str()),
-              0);
-    const std::string rgb = Slurp(decoded);
-    ASSERT_EQ(rgb.size(), 8u * kFramePixels * 3);
-    for (int n = 0; n < 8; ++n) {
-      const RawFrame frame = raw[4 + n];
-      int worst = 0;
-      for (int i = 0; i < kFramePixels; ++i) {
-        for (int c = 0; c < 3; ++c) {
-          const int got = static_cast<std::uint8_t>(rgb[(n * kFramePixels + i) * 3 + c]);
-          worst = std::max(worst, std::abs(got - frame.Colour(i % kWidth, i / kWidth, c)));
+  fs::remove(out_ / "f.raw");
+  // MP4 keeps the VGA's rate as its time base; WebM counts milliseconds, rounded once in the part
+  // and once in the whole.
+  const struct {
+    const char* name;
+    double time_tolerance;
+  } formats[] = {{"v.mp4", 2e-6}, {"v.webm", 0.001 + 1e-6}};
+  for (const auto& [name, time_tolerance] : formats) {
+    for (const char* jobs : {"1", "3"}) {
+      SCOPED_TRACE(std::string(name) + " in " + jobs + " part(s)");
+      ASSERT_EQ(Capture({"--frames", "4..11", "--jobs", jobs, "-o", name}), 0) << stderr_;
+      EXPECT_EQ(stderr_, "ZORVA demoja.\n");
+      EXPECT_EQ(OutputNames(), std::vector<std::string>{name}) << "the parts are gone";
+      const fs::path video = out_ / name, decoded = root_ / "decoded.rgb", times = root_ / "times";
+      ASSERT_EQ(std::system(("ffmpeg -v error -i '" + video.string() +
+                             "' -f rawvideo -pix_fmt rgb24 -y '" + decoded.string() + "'")
+                                .c_str()),
+                0);
+      ASSERT_EQ(std::system(("ffprobe -v error -select_streams v:0 -show_entries frame=pts_time "
+                             "-of default=nw=1:nk=1 '" +
+                             video.string() + "' > '" + times.string() + "'")
+                                .c_str()),
+                0);
+      fs::remove(video);
+      const std::string rgb = Slurp(decoded);
+      ASSERT_EQ(rgb.size(), 8u * kFramePixels * 3);
+      for (int n = 0; n < 8; ++n) {
+        const RawFrame frame = raw[4 + n];
+        int worst = 0;
+        for (int i = 0; i < kFramePixels; ++i) {
+          for (int c = 0; c < 3; ++c) {
+            const int got = static_cast<std::uint8_t>(rgb[(n * kFramePixels + i) * 3 + c]);
+            worst = std::max(worst, std::abs(got - frame.Colour(i % kWidth, i / kWidth, c)));
+          }
         }
+        EXPECT_LE(worst, 2) << "frame " << n << ": colours within the YUV conversion's rounding";
       }
-      EXPECT_LE(worst, 2) << "frame " << n << ": colours within the YUV conversion's rounding";
-    }
-    std::istringstream lines(Slurp(times));
-    std::vector<double> starts;
-    for (std::string line; std::getline(lines, line);) {
-      starts.push_back(std::strtod(line.c_str(), nullptr));
-    }
-    ASSERT_EQ(starts.size(), 8u);
-    for (int n = 0; n < 8; ++n) {
-      EXPECT_NEAR(starts[n] - starts[0], n / kVgaFramesPerSecond, 0.001) << "frame " << n;
+      std::istringstream lines(Slurp(times));
+      std::vector<double> starts;
+      for (std::string line; std::getline(lines, line);) {
+        starts.push_back(std::strtod(line.c_str(), nullptr));
+      }
+      ASSERT_EQ(starts.size(), 8u);
+      for (int n = 0; n < 8; ++n) {
+        EXPECT_NEAR(starts[n] - starts[0], n / kVgaFramesPerSecond, time_tolerance)
+            << "frame " << n;
+      }
     }
   }
 }
@@ -420,7 +434,7 @@ TEST_F(CaptureFormatsTest, VideoWithoutFfmpegSaysHowToInstallItBeforeRunning) {
   fs::create_directory(empty);
   for (const char* name : {"v.mp4", "v.webm"}) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(Capture({"--frames", "0..3", "-o", name}, empty.c_str()), 2);
+    EXPECT_EQ(Capture({"--frames", "0..3", "--jobs", "2", "-o", name}, empty.c_str()), 2);
     EXPECT_EQ(std::count(stderr_.begin(), stderr_.end(), '\n'), 1) << stderr_;
     EXPECT_NE(stderr_.find("needs the ffmpeg program"), std::string::npos) << stderr_;
     EXPECT_NE(stderr_.find("apt-get install ffmpeg"), std::string::npos) << stderr_;
@@ -437,6 +451,8 @@ TEST_F(CaptureFormatsTest, BadInputExitsTwoWithOneLineAndNoFile) {
       {"--frames", "0", "-o", "f.png", "--scale", "9"},
       {"--frames", "0", "-o", "f.png", "--scale", "x"},
       {"--frames", "0", "-o", "f.png", "--scale"},
+      {"--frames", "0", "-o", "f.gif", "--jobs", "0"},
+      {"--frames", "0", "-o", "f.gif", "--jobs", "65"},
       {"--frames", "0..4", "-o", "f.gif", "--step", "0"},
       {"--frames", "0..4", "-o", "f.gif", "--step", "-1"},
       {"--frames", "0", "-o", "f.raw", "--scale", "2"},

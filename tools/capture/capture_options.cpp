@@ -48,7 +48,8 @@ bool ParseCaptureOptions(int argc, const char* const* argv, std::uint32_t defaul
       continue;
     }
     const bool takes_value = option == "--frames" || option == "-o" || option == "--heap" ||
-                             option == "--break-at" || option == "--scale" || option == "--step";
+                             option == "--break-at" || option == "--scale" || option == "--step" ||
+                             option == "--jobs";
     if (!takes_value) {
       *error = "unknown option '" + option + "'";
       return false;
@@ -77,6 +78,13 @@ bool ParseCaptureOptions(int argc, const char* const* argv, std::uint32_t defaul
         return false;
       }
       options->scale = static_cast<int>(scale);
+    } else if (option == "--jobs") {
+      std::uint32_t jobs = 0;
+      if (!ParseNumber(value, kMaxJobs, &jobs) || jobs == 0) {
+        *error = "--jobs takes a whole number from 1 to " + std::to_string(kMaxJobs);
+        return false;
+      }
+      options->jobs = static_cast<int>(jobs);
     } else if (option == "--step") {
       if (!ParseNumber(value, kMaxFrameNumber, &options->step) || options->step == 0) {
         *error = "--step takes a whole number from 1 to 999999999";

@@ -115,6 +115,7 @@ class GifSink : public FrameSink {
     }
     path_ = options.output;
     step_ = options.step;
+    jobs_wanted_ = options.jobs;
     scale_ = ScaleFor(options);
     if (!file_.Open(path_, error)) return false;
     int code = 0;
@@ -169,7 +170,9 @@ class GifSink : public FrameSink {
 
   bool StartWorkers(std::string* error) {
     const std::int64_t pixels = std::int64_t{scale_.width()} * scale_.height();
-    const std::int64_t threads = std::max<std::int64_t>(1, std::thread::hardware_concurrency());
+    const std::int64_t threads =
+        jobs_wanted_ != 0 ? jobs_wanted_
+                          : std::max<std::int64_t>(1, std::thread::hardware_concurrency());
     const std::int64_t workers = std::clamp<std::int64_t>(kPixelsInFlight / pixels / 2, 1, threads);
     jobs_ = std::vector<GifJob>(static_cast<std::size_t>(2 * workers));
     for (std::int64_t i = 0; i < workers; ++i) {
@@ -235,6 +238,7 @@ class GifSink : public FrameSink {
 
   std::string path_;
   std::int64_t step_ = 1;
+  int jobs_wanted_ = 0;
   PictureScale scale_;
   OutputFile file_;
   GifFileType* gif_ = nullptr;

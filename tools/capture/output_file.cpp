@@ -1,5 +1,6 @@
 #include "tools/capture/output_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,13 +19,14 @@ bool OutputFile::Open(const std::string& path, std::string* error) {
   std::vector<char> name(path.begin(), path.end());
   const char kSuffix[] = ".partial-XXXXXX";
   name.insert(name.end(), kSuffix, kSuffix + sizeof kSuffix);
-  const int fd = mkstemp(name.data());
+  // Programs that the tool starts have no business with the file.
+  const int fd = mkostemp(name.data(), O_CLOEXEC);
   if (fd < 0) {
     *error = "cannot write '" + path + "': " + std::strerror(errno);
     return false;
   }
   temporary_ = name.data();
-  // mkstemp makes the file private; give it the mode any new file would have.
+  // mkostemp makes the file private; give it the mode any new file would have.
   const mode_t mask = umask(0);
   umask(mask);
   fchmod(fd, 0666 & ~mask);

@@ -1,203 +1,262 @@
 #include "tools/capture/video_sink.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/stat.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
+#include <new>
+#include <thread>
+#include <utility>
 #include <vector>
 
+#include "tools/capture/capture_run.h"
+#include "tools/capture/ffmpeg_encoder.h"
 #include "tools/capture/output_file.h"
 #include "tools/capture/picture_scale.h"
 #include "tools/capture/vga_timing.h"
 
 namespace {
 
-constexpr int kPipeBytes = 1 << 20;
+// Fewer pictures than this to a part, and starting another process costs more than it saves.
+constexpr std::uint32_t kPicturesPerPart = 200;
+// Each part has an encoder of its own, with its own memory.
+constexpr unsigned kMaxParts = 8;
 
-struct VideoFormat {
-  const char* extension;
-  const char* muxer;
-  std::vector<const char*> encoder;
-};
+using Counter = std::atomic<std::uint64_t>;
+static_assert(Counter::is_always_lock_free, "the parts count their frames in shared memory");
 
-// Both keep every pixel's colour (4:4:4, lossless) and tag the BT.601 conversion that ffmpeg's
-// scaler makes, so that players do not take a large picture for BT.709.
-const VideoFormat kVideoFormats[] = {
-    {".mp4",
-     "mp4",
-     {"-c:v", "libx264", "-preset", "ultrafast", "-qp", "0", "-movflags", "+faststart"}},
-    {".webm",
-     "webm",
-     {"-c:v", "libvpx-vp9", "-lossless", "1", "-deadline", "realtime", "-cpu-used", "8", "-row-mt",
-      "1"}},
-};
-
-const VideoFormat* FormatFor(const std::string& extension) {
-  for (const VideoFormat& format : kVideoFormats) {
-    if (extension == format.extension) return &format;
-  }
-  return nullptr;
-}
-
-// The path of an executable file of that name in a folder of PATH; empty where there is none.
-std::string FindProgram(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::string folders = path != nullptr ? path : "";
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t end = folders.find(':', start);
-    std::string folder = folders.substr(start, end - start);
-    const std::string candidate = (folder.empty() ? "." : folder) + "/" + name;
-    struct stat info {};
-    if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-        access(candidate.c_str(), X_OK) == 0) {
-      return candidate;
-    }
-    if (end == std::string::npos) return "";
-    start = end + 1;
-  }
-}
-
+// One video made by one ffmpeg as the frames come.
 class VideoSink : public FrameSink {
  public:
-  ~VideoSink() override { EndFfmpeg(); }
+  VideoSink(const std::string& ffmpeg, const VideoFormat& format, const CaptureOptions& options)
+      : path_(options.output), encoder_(ffmpeg, format, ScaleFor(options), options.step) {}
 
-  bool Open(const CaptureOptions& options, const VideoFormat& format, std::string* error) {
-    ffmpeg_ = FindProgram("ffmpeg");
-    if (ffmpeg_.empty()) {
-      *error = std::string("writing ") + format.extension +
-               " needs the ffmpeg program, which is not on PATH; install it (on Debian or "
-               "Ubuntu: apt-get install ffmpeg)";
-      return false;
-    }
-    path_ = options.output;
-    format_ = &format;
-    step_ = options.step;
-    scale_ = ScaleFor(options);
-    row_.resize(static_cast<std::size_t>(scale_.width()) * 3);
-    return file_.Open(path_, error);
-  }
+  bool Open(std::string* error) { return file_.Open(path_, error); }
 
   bool Write(const CapturedFrame& frame, std::string* error) override {
-    if (pipe_ == nullptr && !StartFfmpeg(error)) return false;
-    std::uint8_t colour_map[kColourMapBytes];
-    ColourMapOf(frame.palette, colour_map);
-    for (int y = 0; y < kFrameHeight; ++y) {
-      WidenRowToRgb(frame.pixels + y * kFrameWidth, colour_map, scale_.block_width, row_.data());
-      for (int repeat = 0; repeat < scale_.block_height; ++repeat) {
-        if (std::fwrite(row_.data(), 1, row_.size(), pipe_) != row_.size()) {
-          *error = "ffmpeg stopped taking frames (" + std::string(std::strerror(errno)) + ")";
-          return false;
-        }
-      }
-    }
-    return true;
+    // Started at the first frame, so that a run that ends before it leaves nothing to clean up.
+    if (!encoder_.started() && !encoder_.Start(file_.HandOver(), true, error)) return false;
+    return encoder_.Write(frame, error);
   }
 
   bool Finish(std::string* error) override {
-    const int status = EndFfmpeg();
+    const int status = encoder_.End();
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-      *error = "ffmpeg could not make '" + path_ + "' (" +
-               (WIFEXITED(status) ? "exit code " + std::to_string(WEXITSTATUS(status))
-                                  : std::string("stopped by a signal")) +
-               ")";
+      *error = "ffmpeg could not make '" + path_ + "' (" + DescribeStatus(status) + ")";
       return false;
     }
     return file_.Commit(error);
   }
 
  private:
-  // Started at the first frame, so that a run that ends before it leaves nothing to clean up.
-  bool StartFfmpeg(std::string* error) {
-    const std::string size = std::to_string(scale_.width()) + "x" + std::to_string(scale_.height());
-    const std::string rate =
-        std::to_string(kVgaDotsPerSecond) + "/" + std::to_string(kVgaDotsPerFrame * step_);
-    const std::string& temporary = file_.HandOver();
-    std::vector<const char*> arguments = {
-        "ffmpeg",     "-hide_banner", "-loglevel",
-        "error",      "-nostdin",     "-y",
-        "-f",         "rawvideo",     "-pix_fmt",
-        "rgb24",      "-video_size",  size.c_str(),
-        "-framerate", rate.c_str(),   "-i",
-        "pipe:0",     "-vf",          "scale=out_color_matrix=bt601:out_range=tv,format=yuv444p"};
-    arguments.insert(arguments.end(), format_->encoder.begin(), format_->encoder.end());
-    for (const char* tag : {"-colorspace", "smpte170m", "-color_range", "tv", "-f"}) {
-      arguments.push_back(tag);
-    }
-    arguments.push_back(format_->muxer);
-    arguments.push_back(temporary.c_str());
-    arguments.push_back(nullptr);
+  std::string path_;
+  OutputFile file_;
+  FfmpegEncoder encoder_;
+};
 
-    int ends[2];
-    if (pipe2(ends, O_CLOEXEC) != 0) {
-      *error = std::string("cannot start ffmpeg: ") + std::strerror(errno);
+// What a part's process hands its frames to: its own ffmpeg, counting them for the progress line.
+class PartSink : public FrameSink {
+ public:
+  PartSink(FfmpegEncoder* encoder, const std::string& path, Counter* done)
+      : encoder_(encoder), path_(path), done_(done) {}
+  bool Write(const CapturedFrame& frame, std::string* error) override {
+    if (!encoder_->started() && !encoder_->Start(path_, false, error)) return false;
+    if (!encoder_->Write(frame, error)) return false;
+    done_->fetch_add(1, std::memory_order_relaxed);
+    return true;
+  }
+  bool Finish(std::string*) override {
+    const int status = encoder_->End();
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+
+ private:
+  FfmpegEncoder* encoder_;
+  std::string path_;
+  Counter* done_;
+};
+
+// Each part is a process that runs the program itself from the start, as the frames of one run
+// of it come one after another and the emulation is far faster than the encoders; the tool's
+// own run, which ends with the program's output and exit code, hands them nothing.
+class PartedVideoSink : public FrameSink {
+ public:
+  PartedVideoSink(std::string ffmpeg, const VideoFormat& format, const CaptureOptions& options)
+      : ffmpeg_(std::move(ffmpeg)), format_(format), options_(options) {}
+
+  ~PartedVideoSink() override {
+    for (Part& part : parts_) {
+      if (part.pid > 0) waitpid(part.pid, &part.status, 0);
+    }
+    if (done_ != nullptr) munmap(done_, parts_.size() * sizeof(Counter));
+  }
+
+  bool Open(std::size_t part_count, std::string* error) {
+    if (!file_.Open(options_.output, error) || !list_.Open(options_.output + "-parts", error)) {
       return false;
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, ends[0], STDIN_FILENO);
-    // The tool's standard output carries the program's; ffmpeg has nothing to add there.
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    const int spawned = posix_spawn(&pid_, ffmpeg_.c_str(), &actions, nullptr,
-                                    const_cast<char* const*>(arguments.data()), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(ends[0]);
-    if (spawned != 0) {
-      pid_ = 0;
-      close(ends[1]);
-      *error = "cannot start '" + ffmpeg_ + "': " + std::strerror(spawned);
+    parts_ = std::vector<Part>(part_count);
+    void* shared = mmap(nullptr, part_count * sizeof(Counter), PROT_READ | PROT_WRITE,
+                        MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (shared == MAP_FAILED) {
+      *error = std::string("cannot share memory with the parts: ") + std::strerror(errno);
       return false;
     }
-    // A frame or more at a time, rather than the pipe's few pages, saves most of the switches
-    // between this process and ffmpeg.
-    fcntl(ends[1], F_SETPIPE_SZ, kPipeBytes);
-    pipe_ = fdopen(ends[1], "wb");
-    if (pipe_ == nullptr || std::setvbuf(pipe_, nullptr, _IOFBF, kPipeBytes) != 0) {
-      if (pipe_ == nullptr) close(ends[1]);
-      *error = std::string("cannot start ffmpeg: ") + std::strerror(errno);
-      return false;
+    done_ = static_cast<Counter*>(shared);
+    const std::uint32_t pictures = WantedFrames(options_);
+    for (std::size_t k = 0; k < part_count; ++k) {
+      Part& part = parts_[k];
+      new (&done_[k]) Counter(0);
+      if (!part.file.Open(options_.output + "-" + std::to_string(k), error)) return false;
+      part.path = part.file.HandOver();
+      part.first_picture = static_cast<std::uint32_t>(pictures * k / part_count);
+      part.last_picture = static_cast<std::uint32_t>(pictures * (k + 1) / part_count - 1);
+    }
+    // Whatever is buffered must not be written again by every part.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    for (std::size_t k = 0; k < part_count; ++k) {
+      parts_[k].pid = fork();
+      if (parts_[k].pid == 0) _exit(MakePart(k));
+      if (parts_[k].pid < 0) {
+        *error = std::string("cannot start a part of the video: ") + std::strerror(errno);
+        return false;
+      }
     }
     return true;
   }
 
-  // Closes the pipe, so that ffmpeg completes the file, and waits for it; gives its wait status.
-  int EndFfmpeg() {
-    if (pipe_ != nullptr) std::fclose(pipe_);
-    pipe_ = nullptr;
-    int status = 0;
-    if (pid_ > 0) {
-      while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-      }
+  bool Write(const CapturedFrame&, std::string*) override { return true; }
+
+  std::uint64_t FramesDone(std::uint64_t) const override {
+    std::uint64_t done = 0;
+    for (std::size_t k = 0; k < parts_.size(); ++k)
+      done += done_[k].load(std::memory_order_relaxed);
+    return done;
+  }
+
+  bool Busy() override {
+    bool busy = false;
+    for (Part& part : parts_) {
+      if (part.pid > 0 && waitpid(part.pid, &part.status, WNOHANG) == part.pid) part.pid = 0;
+      busy = busy || part.pid > 0;
     }
-    pid_ = 0;
-    return status;
+    return busy;
+  }
+
+  bool Finish(std::string* error) override {
+    std::string listing;
+    for (Part& part : parts_) {
+      if (part.pid > 0) waitpid(part.pid, &part.status, 0);
+      part.pid = 0;
+      if (!WIFEXITED(part.status) || WEXITSTATUS(part.status) != 0) {
+        *error = "ffmpeg could not make a part of '" + options_.output + "'";
+        return false;
+      }
+      // Told, not measured: the measured length of a part is off by up to a frame's rounding,
+      // and each join would add that to every later frame's time.
+      char duration[64];
+      std::snprintf(duration, sizeof duration, "%.6f",
+                    static_cast<double>(part.last_picture - part.first_picture + 1) *
+                        static_cast<double>(options_.step * kVgaDotsPerFrame) / kVgaDotsPerSecond);
+      listing += "file '" + QuotedForList(part.path) + "'\nduration " + duration + "\n";
+    }
+    if (std::fputs(listing.c_str(), list_.stream()) < 0 || std::fflush(list_.stream()) != 0) {
+      *error = "cannot write '" + options_.output + "': " + std::strerror(errno);
+      return false;
+    }
+    const std::string list = list_.HandOver();
+    const std::string temporary = file_.HandOver();
+    std::vector<const char*> arguments = {"-hide_banner", "-loglevel", "error", "-nostdin", "-y",
+                                          "-f",           "concat",    "-safe", "0",        "-i",
+                                          list.c_str(),   "-c",        "copy"};
+    arguments.insert(arguments.end(), format_.finishing.begin(), format_.finishing.end());
+    for (const char* argument : {"-f", format_.muxer, temporary.c_str()}) {
+      arguments.push_back(argument);
+    }
+    const int status = RunFfmpeg(ffmpeg_, arguments, error);
+    if (status == -1 && !error->empty()) return false;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      *error = "ffmpeg could not join the parts of '" + options_.output + "' (" +
+               DescribeStatus(status) + ")";
+      return false;
+    }
+    return file_.Commit(error);
+  }
+
+ private:
+  struct Part {
+    OutputFile file;
+    std::string path;
+    std::uint32_t first_picture = 0, last_picture = 0;
+    pid_t pid = 0;
+    int status = 0;
+  };
+
+  // The part's process: runs the program up to the part's last frame and encodes its frames.
+  // Leaves by _exit, so that nothing of the tool's own is cleaned up twice.
+  int MakePart(std::size_t k) {
+    CaptureOptions options = options_;
+    options.first_frame = options_.first_frame + parts_[k].first_picture * options_.step;
+    options.last_frame = options_.first_frame + parts_[k].last_picture * options_.step;
+    FfmpegEncoder encoder(ffmpeg_, format_, ScaleFor(options_), options_.step);
+    PartSink sink(&encoder, parts_[k].path, &done_[k]);
+    const CaptureRun run = RunCapture(options, &sink, false, [](std::uint32_t) {});
+    std::string error;
+    const bool made =
+        !run.write_failed && run.captured == WantedFrames(options) && sink.Finish(&error);
+    return made ? 0 : 1;
+  }
+
+  // The list is relative to its own folder, the parts' folder; its quotes escape as '\''.
+  static std::string QuotedForList(const std::string& path) {
+    const std::string name = path.substr(path.rfind('/') + 1);
+    std::string quoted;
+    for (char c : name) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted;
   }
 
   std::string ffmpeg_;
-  std::string path_;
-  const VideoFormat* format_ = nullptr;
-  std::int64_t step_ = 1;
-  PictureScale scale_;
-  std::vector<std::uint8_t> row_;
+  const VideoFormat& format_;
+  CaptureOptions options_;
   OutputFile file_;
-  pid_t pid_ = 0;
-  std::FILE* pipe_ = nullptr;
+  OutputFile list_;
+  std::vector<Part> parts_;
+  Counter* done_ = nullptr;
 };
+
+std::size_t PartsFor(const CaptureOptions& options) {
+  const std::uint32_t pictures = WantedFrames(options);
+  if (options.jobs != 0) return std::min<std::uint32_t>(options.jobs, pictures);
+  const unsigned cores = std::max(1u, std::min(kMaxParts, std::thread::hardware_concurrency()));
+  return std::clamp<std::uint32_t>(pictures / kPicturesPerPart, 1, cores);
+}
 
 }  // namespace
 
 bool IsVideoExtension(const std::string& extension) {
-  return FormatFor(extension) != nullptr;
+  return VideoFormatFor(extension) != nullptr;
 }
 
 std::unique_ptr<FrameSink> OpenVideoSink(const CaptureOptions& options,
                                          const std::string& extension, std::string* error) {
-  auto sink = std::make_unique<VideoSink>();
-  if (!sink->Open(options, *FormatFor(extension), error)) return nullptr;
+  const VideoFormat& format = *VideoFormatFor(extension);
+  std::string ffmpeg = FindFfmpeg();
+  if (ffmpeg.empty()) {
+    *error = FfmpegMissing(format.extension);
+    return nullptr;
+  }
+  const std::size_t parts = PartsFor(options);
+  if (parts == 1) {
+    auto sink = std::make_unique<VideoSink>(ffmpeg, format, options);
+    if (!sink->Open(error)) return nullptr;
+    return sink;
+  }
+  auto sink = std::make_unique<PartedVideoSink>(ffmpeg, format, options);
+  if (!sink->Open(parts, error)) return nullptr;
   return sink;
 }

@@ -1,7 +1,6 @@
 #pragma once
-// Frames as a video, through the ffmpeg program: the frames are piped to it as RGB pictures at the
-// VGA's pace. .mp4 is H.264 and .webm is VP9, both lossless in 4:4:4 (every colour within one
-// level of 255 of the frame's, from the conversion to YUV).
+// Frames as a video through the ffmpeg program (see ffmpeg_encoder.h). A long capture is cut into
+// parts that are made at once, each by a process of its own, and then joined without re-encoding.
 #include <memory>
 #include <string>
 
