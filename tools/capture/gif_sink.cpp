@@ -17,8 +17,9 @@
 namespace {
 
 constexpr std::int64_t kMaxGifDelay = 65535;  // centiseconds: the field has 16 bits
-// Pictures in flight are held twice (pixels in, compressed out); this bounds their memory.
-constexpr std::int64_t kPixelsInFlight = 32 << 20;
+// Two pictures per worker are in flight, each compressed to at most about a byte and a half a
+// pixel; this bounds their memory, so that the largest pictures get fewer workers.
+constexpr std::int64_t kPixelsInFlight = std::int64_t{256} << 20;
 
 std::string GifError(int code) {
   const char* text = GifErrorString(code);
