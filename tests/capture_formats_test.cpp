@@ -443,6 +443,21 @@ TEST_F(CaptureFormatsTest, VideoWithoutFfmpegSaysHowToInstallItBeforeRunning) {
   }
 }
 
+// An ffmpeg that fails, as one without the encoder would: the tool says so and leaves nothing,
+// neither the video nor any part of it.
+TEST_F(CaptureFormatsTest, FailingFfmpegLeavesNoFile) {
+  const fs::path programs = root_ / "programs";
+  fs::create_directory(programs);
+  std::ofstream(programs / "ffmpeg") << "#!/bin/sh\nexit 1\n";
+  fs::permissions(programs / "ffmpeg", fs::perms::owner_all);
+  for (const char* jobs : {"1", "2"}) {
+    SCOPED_TRACE(std::string("in ") + jobs + " part(s)");
+    EXPECT_EQ(Capture({"--frames", "0..3", "--jobs", jobs, "-o", "v.mp4"}, programs.c_str()), 2);
+    EXPECT_NE(stderr_.find("zorva-capture: ffmpeg"), std::string::npos) << stderr_;
+    EXPECT_TRUE(OutputNames().empty());
+  }
+}
+
 // ---- Bad input
 
 TEST_F(CaptureFormatsTest, BadInputExitsTwoWithOneLineAndNoFile) {
