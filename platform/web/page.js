@@ -87,6 +87,7 @@ document.addEventListener('keydown', (event) => onKey(event, false));
 document.addEventListener('keyup', (event) => onKey(event, true));
 
 function showFocus() {
+  if (zorva.state === 'ended' || zorva.state === 'failed') return;
   hint.textContent = document.hasFocus() ? 'Hold Escape to end the demo.' :
                                            'Click the page so that it gets the keys.';
 }

@@ -85,6 +85,7 @@ after(async () => {
 
 test('frame 0 on the page is the frame zorva-capture writes, byte for byte', async () => {
   assert.deepEqual(pageErrors, []);
+  assert.equal(await page.textContent('#hint'), 'Hold Escape to end the demo.');
   assert.equal(await page.evaluate(() => window.zorva.state), 'paused');
   assert.equal(await page.evaluate(() => window.zorva.frame), 0);
   const expected = capturedFrameZero();
@@ -149,6 +150,16 @@ test('holding Escape ends the run: black screen, the farewell line, exit code 0'
   const pixels = await canvasPixels(page);
   assert.ok(
       pixels.every((value, i) => value === (i % 4 === 3 ? 255 : 0)), 'the screen is not black');
+  // The page getting the keys again does not bring back the hint to hold Escape.
+  await page.evaluate(() => window.dispatchEvent(new Event('focus')));
+  assert.equal(await page.textContent('#hint'), 'The demo has ended.');
   assert.deepEqual(pageErrors, []);
   await screenshot(page, 'ended.png');
+});
+
+test('opened as a file, the page says to serve it instead', async () => {
+  const filePage = await browser.newPage();
+  await filePage.goto(`file://${join(siteDir, 'index.html')}`);
+  assert.match(await filePage.textContent('#hint'), /web server/);
+  await filePage.close();
 });
