@@ -18,7 +18,9 @@ need_packages() {
   DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
-BUILD_PACKAGES=(cmake make g++ pkg-config libpng-dev libgtest-dev libbenchmark-dev)
+BUILD_PACKAGES=(cmake make g++ pkg-config libpng-dev libgif-dev libgtest-dev libbenchmark-dev)
+# What the tests need beyond the build: ffmpeg, to read back the videos zorva-capture writes.
+TEST_PACKAGES=(ffmpeg)
 
 # build DIR [cmake options...]: configures and builds the project into DIR.
 build() {
