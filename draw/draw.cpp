@@ -74,10 +74,8 @@ StepRange InsideSteps(const Axis& major_axis, const Axis& minor_axis, std::int32
   const StepRange across = CountsInside(minor_axis);
   std::int64_t first = along.first > 0 ? along.first : 0;
   std::int64_t last = along.last < major ? along.last : major;
-  if (minor == 0) {
-    if (across.first > 0 || across.last < 0) return kNoSteps;
-  } else {
-    if (across.last < 0) return kNoSteps;
+  if (across.first > across.last || across.last < 0) return kNoSteps;
+  if (minor > 0) {
     if (across.first > 0) {
       // The first step after which the line has moved across.first times.
       const std::int64_t needed = across.first * major - start_acc;
