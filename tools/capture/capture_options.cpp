@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "tools/capture/quoted.h"
+
 namespace {
 
 // A non-negative decimal number up to limit, digits only.
@@ -32,7 +34,8 @@ bool ParseFrames(const char* text, CaptureOptions* options) {
 }  // namespace
 
 bool ParseCaptureOptions(int argc, const char* const* argv, std::uint32_t default_heap_bytes,
-                         std::uint32_t max_heap_bytes, CaptureOptions* options, std::string* error) {
+                         std::uint32_t max_heap_bytes, CaptureOptions* options,
+                         std::string* error) {
   *options = CaptureOptions{};
   options->heap_bytes = default_heap_bytes;
   bool has_frames = false;
@@ -45,7 +48,7 @@ bool ParseCaptureOptions(int argc, const char* const* argv, std::uint32_t defaul
     const bool takes_value =
         option == "--frames" || option == "-o" || option == "--heap" || option == "--break-at";
     if (!takes_value) {
-      *error = "unknown option '" + option + "'";
+      *error = "unknown option " + Quoted(option);
       return false;
     }
     if (i + 1 == argc) {

@@ -8,6 +8,7 @@
 
 #include "tools/capture/output_file.h"
 #include "tools/capture/png_image.h"
+#include "tools/capture/quoted.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ std::string Extension(const std::string& path) {
 }
 
 bool WriteFailed(const std::string& path, std::string* error) {
-  *error = "cannot write '" + path + "': " + std::strerror(errno);
+  *error = "cannot write " + Quoted(path) + ": " + std::strerror(errno);
   return false;
 }
 
@@ -75,7 +76,7 @@ class PngFolderSink : public FrameSink {
     if (mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) return WriteFailed(folder, error);
     struct stat info {};
     if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-      *error = "'" + folder + "' is not a folder";
+      *error = Quoted(folder) + " is not a folder";
       return false;
     }
     // Proves the folder writable before the run starts.
@@ -110,7 +111,7 @@ std::unique_ptr<FrameSink> OpenFrameSink(const CaptureOptions& options, std::str
     auto sink = std::make_unique<PngFolderSink>();
     if (sink->Open(options.output, error)) return sink;
   } else {
-    *error = "unknown output format '" + extension + "' (use .raw or .png)";
+    *error = "unknown output format " + Quoted(extension) + " (use .raw or .png)";
   }
   return nullptr;
 }
