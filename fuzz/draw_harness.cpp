@@ -112,7 +112,10 @@ void RunModel(const Operation& op, std::vector<Pixels>& models) {
 
 std::string Describe(const Operation* ops, int count) {
   std::string text;
-  for (int i = 0; i < count; ++i) text += (i == 0 ? "" : ", ") + Describe(ops[i]);
+  for (int i = 0; i < count; ++i) {
+    if (i > 0) text += ", ";
+    text += Describe(ops[i]);
+  }
   return text;
 }
 

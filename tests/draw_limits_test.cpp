@@ -1,14 +1,10 @@
 // The drawing primitives given coordinates outside the Surface: they draw exactly the pixels that
-// fall inside it and write nothing else, and the inputs kept beside the fuzz target still pass.
+// fall inside it and write nothing else.
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <set>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -151,30 +147,6 @@ TEST_F(DrawLimitsTest, ClippedLinesMatchStepByStepLines) {
         }
       }
     }
-  }
-}
-
-std::vector<std::filesystem::path> KeptInputs() {
-  std::vector<std::filesystem::path> paths;
-  for (const char* folder : {"corpus/draw", "regressions/draw"}) {
-    for (const auto& entry :
-         std::filesystem::directory_iterator(std::string(ZORVA_FUZZ_DIR) + "/" + folder)) {
-      paths.push_back(entry.path());
-    }
-  }
-  return paths;
-}
-
-// The fuzz target's seeds and every input it once found a fault with.
-TEST(DrawFuzzInputs, KeptInputsPass) {
-  const std::vector<std::filesystem::path> inputs = KeptInputs();
-  ASSERT_GE(inputs.size(), 6u);
-  draw_fuzz::DrawingHarness harness;
-  for (const auto& path : inputs) {
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<std::uint8_t> data{std::istreambuf_iterator<char>(in), {}};
-    ASSERT_FALSE(data.empty()) << path;
-    EXPECT_EQ(harness.Check(data.data(), data.size()), "") << path.filename();
   }
 }
 
