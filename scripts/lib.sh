@@ -19,6 +19,8 @@ need_packages() {
 }
 
 BUILD_PACKAGES=(cmake make g++ pkg-config libpng-dev libgtest-dev libbenchmark-dev)
+# clang and its runtime libraries, libFuzzer among them, for the fuzz targets.
+FUZZ_PACKAGES=(clang libclang-rt-dev)
 
 # build DIR [cmake options...]: configures and builds the project into DIR.
 build() {
