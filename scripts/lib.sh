@@ -21,6 +21,8 @@ need_packages() {
 BUILD_PACKAGES=(cmake make g++ pkg-config libpng-dev libgif-dev libgtest-dev libbenchmark-dev)
 # What the tests need beyond the build: ffmpeg, to read back the videos zorva-capture writes.
 TEST_PACKAGES=(ffmpeg)
+# clang and its runtime libraries, libFuzzer among them, for the fuzz targets.
+FUZZ_PACKAGES=(clang libclang-rt-dev)
 
 # build DIR [cmake options...]: configures and builds the project into DIR.
 build() {

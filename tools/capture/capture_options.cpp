@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "tools/capture/quoted.h"
+
 namespace {
 
 // A non-negative decimal number up to limit, digits only.
@@ -51,7 +53,7 @@ bool ParseCaptureOptions(int argc, const char* const* argv, std::uint32_t defaul
                              option == "--break-at" || option == "--scale" || option == "--step" ||
                              option == "--jobs";
     if (!takes_value) {
-      *error = "unknown option '" + option + "'";
+      *error = "unknown option " + Quoted(option);
       return false;
     }
     if (i + 1 == argc) {

@@ -9,6 +9,7 @@
 #include "tools/capture/gif_sink.h"
 #include "tools/capture/output_file.h"
 #include "tools/capture/png_image.h"
+#include "tools/capture/quoted.h"
 #include "tools/capture/video_sink.h"
 
 namespace {
@@ -25,7 +26,7 @@ std::string Extension(const std::string& path) {
 }
 
 bool WriteFailed(const std::string& path, std::string* error) {
-  *error = "cannot write '" + path + "': " + std::strerror(errno);
+  *error = "cannot write " + Quoted(path) + ": " + std::strerror(errno);
   return false;
 }
 
@@ -80,7 +81,7 @@ class PngFolderSink : public FrameSink {
     if (mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) return WriteFailed(folder, error);
     struct stat info {};
     if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-      *error = "'" + folder + "' is not a folder";
+      *error = Quoted(folder) + " is not a folder";
       return false;
     }
     // Proves the folder writable before the run starts.
@@ -125,7 +126,7 @@ std::unique_ptr<FrameSink> OpenFrameSink(const CaptureOptions& options, std::str
   } else if (IsVideoExtension(extension)) {
     return OpenVideoSink(options, extension, error);
   } else {
-    *error = "unknown output format '" + extension + "' (use .raw, .png, .gif, .mp4 or .webm)";
+    *error = "unknown output format " + Quoted(extension) + " (use .raw, .png, .gif, .mp4 or .webm)";
   }
   return nullptr;
 }

@@ -1,4 +1,5 @@
 // zorva-capture: runs the demo on the headless PC and writes the frames it shows.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -15,6 +16,15 @@ namespace {
 
 constexpr int kUsageExitCode = 2;
 
+// A closed standard stream would lend its number to the first file the tool opens, and the
+// program's text would then land among the frames. Each closed one is opened on /dev/null, which
+// takes the lowest free number, so its own.
+void KeepStandardStreamsOpen() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) == -1) open("/dev/null", O_RDWR);
+  }
+}
+
 int Fail(const std::string& problem) {
   std::fprintf(stderr, "zorva-capture: %s; %s\n", problem.c_str(), kCaptureUsage);
   return kUsageExitCode;
@@ -23,6 +33,10 @@ int Fail(const std::string& problem) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  KeepStandardStreamsOpen();
+  // A file-size limit must fail a write, which is reported, rather than kill the tool with its
+  // temporary file left behind.
+  std::signal(SIGXFSZ, SIG_IGN);
   CaptureOptions options;
   std::string error;
   if (!ParseCaptureOptions(argc, argv, pc::emulated::kMaxHeapBytes, pc::emulated::kMaxHeapBytes,

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+#include "tools/capture/quoted.h"
+
 OutputFile::~OutputFile() {
   if (stream_ != nullptr) std::fclose(stream_);
   if (!temporary_.empty()) std::remove(temporary_.c_str());
@@ -22,7 +24,7 @@ bool OutputFile::Open(const std::string& path, std::string* error) {
   // Programs that the tool starts have no business with the file.
   const int fd = mkostemp(name.data(), O_CLOEXEC);
   if (fd < 0) {
-    *error = "cannot write '" + path + "': " + std::strerror(errno);
+    *error = "cannot write " + Quoted(path) + ": " + std::strerror(errno);
     return false;
   }
   temporary_ = name.data();
@@ -32,7 +34,7 @@ bool OutputFile::Open(const std::string& path, std::string* error) {
   fchmod(fd, 0666 & ~mask);
   stream_ = fdopen(fd, "wb");
   if (stream_ == nullptr) {
-    *error = "cannot write '" + path + "': " + std::strerror(errno);
+    *error = "cannot write " + Quoted(path) + ": " + std::strerror(errno);
     close(fd);
     return false;
   }
@@ -51,12 +53,12 @@ bool OutputFile::Commit(std::string* error) {
     const bool closed = std::fclose(stream_) == 0;
     stream_ = nullptr;
     if (!written || !closed) {
-      *error = "cannot write '" + path_ + "': " + std::strerror(errno);
+      *error = "cannot write " + Quoted(path_) + ": " + std::strerror(errno);
       return false;
     }
   }
   if (std::rename(temporary_.c_str(), path_.c_str()) != 0) {
-    *error = "cannot write '" + path_ + "': " + std::strerror(errno);
+    *error = "cannot write " + Quoted(path_) + ": " + std::strerror(errno);
     return false;
   }
   temporary_.clear();
