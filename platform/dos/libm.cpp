@@ -1,8 +1,9 @@
 // The few long double functions of the C library that the numeric start-up calls on its
-// coprocessor path, each one coprocessor instruction.
+// coprocessor path, each one coprocessor instruction: FSIN, FCOS, FXTRACT, FSCALE.
 namespace {
 
-// FSIN and FCOS take |x| < 2^63; a larger x is first reduced by 2π (FPREM1, exact).
+// FSIN and FCOS take |x| < 2^63 (the tables' arguments stay below 53); a larger x is first
+// reduced modulo the coprocessor's 2π with FPREM1.
 long double ReduceForTrig(long double x) {
   long double reduced;
   asm("fldpi\n\t"
