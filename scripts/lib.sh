@@ -31,3 +31,23 @@ build() {
   cmake -S "$ROOT" -B "$dir" "$@" >/dev/null
   cmake --build "$dir" -j "$JOBS"
 }
+
+# The browser build: Debian's emscripten, which needs nothing from the network.
+WEB_PACKAGES=(emscripten googletest)
+# What the page's tests drive it with; node and npm come from Debian unless the machine has them.
+WEB_TEST_PACKAGES=(chromium)
+need_node() {
+  command -v node >/dev/null || need_packages nodejs
+  command -v npm >/dev/null || need_packages npm
+}
+
+# build_web DIR [cmake options...]: configures and builds the browser build into DIR; the page
+# lands in DIR/site.
+build_web() {
+  local dir=$1
+  shift
+  # emcc's own JavaScript tools find their modules in Debian's node library folder.
+  export NODE_PATH=/usr/share/nodejs
+  emcmake cmake -S "$ROOT" -B "$dir" "$@" >/dev/null
+  cmake --build "$dir" -j "$JOBS"
+}
