@@ -23,6 +23,10 @@ BUILD_PACKAGES=(cmake make g++ pkg-config libpng-dev libgif-dev libgtest-dev lib
 TEST_PACKAGES=(ffmpeg)
 # clang and its runtime libraries, libFuzzer among them, for the fuzz targets.
 FUZZ_PACKAGES=(clang libclang-rt-dev)
+# The DOS build (g++'s 16-bit mode needs the 32-bit headers) and its checks in DOSBox.
+DOS_BUILD_PACKAGES=(cmake make g++ g++-multilib)
+DOS_CHECK_PACKAGES=(dosbox xvfb xdotool imagemagick)
+DOS_CMAKE_OPTIONS=(-DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/dos-toolchain.cmake")
 
 # build DIR [cmake options...]: configures and builds the project into DIR.
 build() {
