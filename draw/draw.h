@@ -1,7 +1,8 @@
 #pragma once
 // The drawing unit: the 320×200×256 display mode, the off-screen BackBuffer and the primitives
 // that put palette indices into a Surface. Primitives take coordinates, then the colour, then the
-// Surface; they neither clip nor test their arguments, so callers keep inside the Surface.
+// Surface. Whatever their coordinates, they write only pixels of that Surface: what falls outside
+// 0 <= x <= 319, 0 <= y <= 199 is left out, and RowOffsets is read only at rows 0..199.
 #include <cstdint>
 
 #include "platform/far.h"
@@ -35,9 +36,11 @@ void FreeBackBuffer();   // run-time error 204 without a buffer to free
 void ClearSurface(Surface surface, std::uint8_t colour);
 void CopySurface(Surface source, Surface destination);
 
-// Pixels x1 up to x2 - 1 of row y; x1 = x2 draws nothing.
+// Pixels x1 up to x2 - 1 of row y; x2 <= x1 draws nothing.
 void HLine(std::int16_t x1, std::int16_t x2, std::int16_t y, std::uint8_t colour, Surface surface);
-// The line from (x1, y1) to (x2, y2), both ends included, by integer error accumulation.
+// The line from (x1, y1) to (x2, y2), both ends included, by integer error accumulation. Ends
+// may lie anywhere: the pixels drawn are those of the whole line, its differences taken without
+// wrapping, that fall inside the Surface.
 void Line(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, std::uint8_t colour,
           Surface surface);
 void PutPixel(std::int16_t x, std::int16_t y, std::uint8_t colour, Surface surface);

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "tools/capture/quoted.h"
+
 namespace {
 
 // A non-negative decimal number up to limit, digits only.
@@ -32,7 +34,8 @@ bool ParseFrames(const char* text, CaptureOptions* options) {
 }  // namespace
 
 bool ParseCaptureOptions(int argc, const char* const* argv, std::uint32_t default_heap_bytes,
-                         std::uint32_t max_heap_bytes, CaptureOptions* options, std::string* error) {
+                         std::uint32_t max_heap_bytes, CaptureOptions* options,
+                         std::string* error) {
   *options = CaptureOptions{};
   options->heap_bytes = default_heap_bytes;
   bool has_frames = false;
@@ -42,10 +45,15 @@ bool ParseCaptureOptions(int argc, const char* const* argv, std::uint32_t defaul
       options->help = true;
       return true;
     }
-    const bool takes_value =
-        option == "--frames" || option == "-o" || option == "--heap" || option == "--break-at";
+    if (option == "--aspect") {
+      options->aspect = true;
+      continue;
+    }
+    const bool takes_value = option == "--frames" || option == "-o" || option == "--heap" ||
+                             option == "--break-at" || option == "--scale" || option == "--step" ||
+                             option == "--jobs";
     if (!takes_value) {
-      *error = "unknown option '" + option + "'";
+      *error = "unknown option " + Quoted(option);
       return false;
     }
     if (i + 1 == argc) {
@@ -65,6 +73,25 @@ bool ParseCaptureOptions(int argc, const char* const* argv, std::uint32_t defaul
       has_frames = true;
     } else if (option == "-o") {
       options->output = value;
+    } else if (option == "--scale") {
+      std::uint32_t scale = 0;
+      if (!ParseNumber(value, kMaxScale, &scale) || scale == 0) {
+        *error = "--scale takes a whole number from 1 to " + std::to_string(kMaxScale);
+        return false;
+      }
+      options->scale = static_cast<int>(scale);
+    } else if (option == "--jobs") {
+      std::uint32_t jobs = 0;
+      if (!ParseNumber(value, kMaxJobs, &jobs) || jobs == 0) {
+        *error = "--jobs takes a whole number from 1 to " + std::to_string(kMaxJobs);
+        return false;
+      }
+      options->jobs = static_cast<int>(jobs);
+    } else if (option == "--step") {
+      if (!ParseNumber(value, kMaxFrameNumber, &options->step) || options->step == 0) {
+        *error = "--step takes a whole number from 1 to 999999999";
+        return false;
+      }
     } else if (option == "--heap") {
       if (!ParseNumber(value, max_heap_bytes, &options->heap_bytes)) {
         *error = "--heap takes a whole number of bytes from 0 to " + std::to_string(max_heap_bytes);
@@ -82,6 +109,8 @@ bool ParseCaptureOptions(int argc, const char* const* argv, std::uint32_t defaul
     *error = "--frames is missing";
     return false;
   }
+  // The run ends at the last frame the steps reach.
+  options->last_frame -= (options->last_frame - options->first_frame) % options->step;
   if (options->output.empty()) {
     *error = "-o OUT is missing";
     return false;

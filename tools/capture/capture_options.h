@@ -5,8 +5,12 @@
 
 struct CaptureOptions {
   std::uint32_t first_frame = 0;
-  std::uint32_t last_frame = 0;
+  std::uint32_t last_frame = 0;  // the last frame captured: A + a whole number of steps
+  std::uint32_t step = 1;        // every step-th frame from first_frame on
   std::string output;
+  int scale = 1;        // each picture pixel becomes scale × scale output pixels
+  bool aspect = false;  // each pixel 5 wide and 6 high first, the 4:3 shape of a VGA monitor
+  int jobs = 0;         // how many frames to encode at once; 0: as many as there are cores
   std::uint32_t heap_bytes = 0;  // set from the emulated PC's default unless --heap is given
   bool has_break = false;
   std::uint32_t break_frame = 0;
@@ -14,8 +18,11 @@ struct CaptureOptions {
 };
 
 inline constexpr std::uint32_t kMaxFrameNumber = 999'999'999;
+inline constexpr int kMaxScale = 8;
+inline constexpr int kMaxJobs = 64;
 inline constexpr char kCaptureUsage[] =
-    "usage: zorva-capture --frames A[..B] -o OUT.raw|OUT.png [--heap BYTES] [--break-at N]";
+    "usage: zorva-capture --frames A[..B] [--step N] -o OUT.raw|.png|.gif|.mp4|.webm "
+    "[--scale K] [--aspect] [--jobs N] [--heap BYTES] [--break-at N]";
 
 // Parses argv into options. On a bad command line returns false and sets error to one short
 // sentence naming the problem.

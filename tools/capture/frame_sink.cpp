@@ -6,8 +6,11 @@
 #include <cerrno>
 #include <cstring>
 
+#include "tools/capture/gif_sink.h"
 #include "tools/capture/output_file.h"
 #include "tools/capture/png_image.h"
+#include "tools/capture/quoted.h"
+#include "tools/capture/video_sink.h"
 
 namespace {
 
@@ -23,7 +26,7 @@ std::string Extension(const std::string& path) {
 }
 
 bool WriteFailed(const std::string& path, std::string* error) {
-  *error = "cannot write '" + path + "': " + std::strerror(errno);
+  *error = "cannot write " + Quoted(path) + ": " + std::strerror(errno);
   return false;
 }
 
@@ -57,25 +60,28 @@ class RawSink : public FrameSink {
 // One picture in one file.
 class PngFileSink : public FrameSink {
  public:
+  explicit PngFileSink(const PictureScale& scale) : scale_(scale) {}
   bool Open(const std::string& path, std::string* error) { return file_.Open(path, error); }
   bool Write(const CapturedFrame& frame, std::string* error) override {
-    return WritePng(frame, file_.stream(), error);
+    return WritePng(frame, scale_, file_.stream(), error);
   }
   bool Finish(std::string* error) override { return file_.Commit(error); }
 
  private:
+  PictureScale scale_;
   OutputFile file_;
 };
 
 // A folder of pictures, frame-NNNNN.png, each complete before it takes its name.
 class PngFolderSink : public FrameSink {
  public:
+  explicit PngFolderSink(const PictureScale& scale) : scale_(scale) {}
   bool Open(const std::string& folder, std::string* error) {
     folder_ = folder;
     if (mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) return WriteFailed(folder, error);
     struct stat info {};
     if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-      *error = "'" + folder + "' is not a folder";
+      *error = Quoted(folder) + " is not a folder";
       return false;
     }
     // Proves the folder writable before the run starts.
@@ -86,12 +92,13 @@ class PngFolderSink : public FrameSink {
     char name[32];
     std::snprintf(name, sizeof name, "/frame-%05u.png", static_cast<unsigned>(frame.number));
     OutputFile file;
-    return file.Open(folder_ + name, error) && WritePng(frame, file.stream(), error) &&
+    return file.Open(folder_ + name, error) && WritePng(frame, scale_, file.stream(), error) &&
            file.Commit(error);
   }
   bool Finish(std::string*) override { return true; }
 
  private:
+  PictureScale scale_;
   std::string folder_;
 };
 
@@ -100,17 +107,26 @@ class PngFolderSink : public FrameSink {
 std::unique_ptr<FrameSink> OpenFrameSink(const CaptureOptions& options, std::string* error) {
   const std::string extension = Extension(options.output);
   const bool range = options.last_frame != options.first_frame;
+  const PictureScale scale = ScaleFor(options);
   if (extension == ".raw") {
+    if (scale.enlarged()) {
+      *error = ".raw holds the frames as they are: --scale and --aspect do not apply";
+      return nullptr;
+    }
     auto sink = std::make_unique<RawSink>();
     if (sink->Open(options.output, error)) return sink;
   } else if (extension == ".png" && !range) {
-    auto sink = std::make_unique<PngFileSink>();
+    auto sink = std::make_unique<PngFileSink>(scale);
     if (sink->Open(options.output, error)) return sink;
   } else if (extension == ".png" || (range && extension.empty())) {
-    auto sink = std::make_unique<PngFolderSink>();
+    auto sink = std::make_unique<PngFolderSink>(scale);
     if (sink->Open(options.output, error)) return sink;
+  } else if (extension == ".gif") {
+    return OpenGifSink(options, error);
+  } else if (IsVideoExtension(extension)) {
+    return OpenVideoSink(options, extension, error);
   } else {
-    *error = "unknown output format '" + extension + "' (use .raw or .png)";
+    *error = "unknown output format " + Quoted(extension) + " (use .raw, .png, .gif, .mp4 or .webm)";
   }
   return nullptr;
 }

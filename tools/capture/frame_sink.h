@@ -19,6 +19,11 @@ class FrameSink {
   virtual bool Write(const CapturedFrame& frame, std::string* error) = 0;
   // Completes the output; until then nothing stands under its final name.
   virtual bool Finish(std::string* error) = 0;
+
+  // A sink may have the frames made elsewhere, in parallel: then the frames handed to it are not
+  // yet the frames done, and Finish must wait while it is busy.
+  virtual std::uint64_t FramesDone(std::uint64_t handed) const { return handed; }
+  virtual bool Busy() { return false; }
 };
 
 // Checks that the output can be written and opens it; nullptr with error set where it cannot.

@@ -1,5 +1,6 @@
 #include "tools/capture/output_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "tools/capture/quoted.h"
 
 OutputFile::~OutputFile() {
   if (stream_ != nullptr) std::fclose(stream_);
@@ -18,35 +21,44 @@ bool OutputFile::Open(const std::string& path, std::string* error) {
   std::vector<char> name(path.begin(), path.end());
   const char kSuffix[] = ".partial-XXXXXX";
   name.insert(name.end(), kSuffix, kSuffix + sizeof kSuffix);
-  const int fd = mkstemp(name.data());
+  // Programs that the tool starts have no business with the file.
+  const int fd = mkostemp(name.data(), O_CLOEXEC);
   if (fd < 0) {
-    *error = "cannot write '" + path + "': " + std::strerror(errno);
+    *error = "cannot write " + Quoted(path) + ": " + std::strerror(errno);
     return false;
   }
   temporary_ = name.data();
-  // mkstemp makes the file private; give it the mode any new file would have.
+  // mkostemp makes the file private; give it the mode any new file would have.
   const mode_t mask = umask(0);
   umask(mask);
   fchmod(fd, 0666 & ~mask);
   stream_ = fdopen(fd, "wb");
   if (stream_ == nullptr) {
-    *error = "cannot write '" + path + "': " + std::strerror(errno);
+    *error = "cannot write " + Quoted(path) + ": " + std::strerror(errno);
     close(fd);
     return false;
   }
   return true;
 }
 
-bool OutputFile::Commit(std::string* error) {
-  const bool written = std::fflush(stream_) == 0 && std::ferror(stream_) == 0;
-  const bool closed = std::fclose(stream_) == 0;
+const std::string& OutputFile::HandOver() {
+  std::fclose(stream_);
   stream_ = nullptr;
-  if (!written || !closed) {
-    *error = "cannot write '" + path_ + "': " + std::strerror(errno);
-    return false;
+  return temporary_;
+}
+
+bool OutputFile::Commit(std::string* error) {
+  if (stream_ != nullptr) {
+    const bool written = std::fflush(stream_) == 0 && std::ferror(stream_) == 0;
+    const bool closed = std::fclose(stream_) == 0;
+    stream_ = nullptr;
+    if (!written || !closed) {
+      *error = "cannot write " + Quoted(path_) + ": " + std::strerror(errno);
+      return false;
+    }
   }
   if (std::rename(temporary_.c_str(), path_.c_str()) != 0) {
-    *error = "cannot write '" + path_ + "': " + std::strerror(errno);
+    *error = "cannot write " + Quoted(path_) + ": " + std::strerror(errno);
     return false;
   }
   temporary_.clear();

@@ -13,6 +13,8 @@ class OutputFile {
 
   bool Open(const std::string& path, std::string* error);
   std::FILE* stream() const { return stream_; }
+  // Closes the stream and gives the temporary file's name, for another program to write it.
+  const std::string& HandOver();
   // Flushes, closes and renames the file to its final name.
   bool Commit(std::string* error);
 

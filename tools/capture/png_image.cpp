@@ -2,28 +2,70 @@
 
 #include <png.h>
 
-#include <cstring>
+#include <csetjmp>
+#include <vector>
 
-#include "platform/dac_colour.h"
+namespace {
 
-bool WritePng(const CapturedFrame& frame, std::FILE* out, std::string* error) {
-  png_byte colour_map[256 * 3];
-  for (int i = 0; i < 256; ++i) {
-    colour_map[3 * i] = DacLevelTo8Bit(frame.palette[i].red);
-    colour_map[3 * i + 1] = DacLevelTo8Bit(frame.palette[i].green);
-    colour_map[3 * i + 2] = DacLevelTo8Bit(frame.palette[i].blue);
+struct PngFault {
+  std::string message = "out of memory";
+};
+
+[[noreturn]] void OnPngError(png_structp png, png_const_charp message) {
+  static_cast<PngFault*>(png_get_error_ptr(png))->message = message;
+  png_longjmp(png, 1);
+}
+
+void OnPngWarning(png_structp, png_const_charp) {}
+
+// libpng leaves this function by longjmp on an error, so it holds nothing that needs destroying;
+// the caller owns the row buffer.
+bool EncodeRows(png_structp png, png_infop info, const CapturedFrame& frame,
+                const PictureScale& scale, std::FILE* out, png_bytep row) {
+  if (setjmp(png_jmpbuf(png)) != 0) return false;
+  png_init_io(png, out);
+  std::uint8_t colour_map[kColourMapBytes];
+  ColourMapOf(frame.palette, colour_map);
+  const bool indexed = !scale.enlarged();
+  png_set_IHDR(png, info, static_cast<png_uint_32>(scale.width()),
+               static_cast<png_uint_32>(scale.height()), 8,
+               indexed ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (indexed) {
+    png_color colours[256];
+    for (int i = 0; i < 256; ++i) {
+      colours[i] = {colour_map[3 * i], colour_map[3 * i + 1], colour_map[3 * i + 2]};
+    }
+    png_set_PLTE(png, info, colours, 256);
   }
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  image.width = 320;
-  image.height = 200;
-  image.format = PNG_FORMAT_RGB_COLORMAP;
-  image.colormap_entries = 256;
-  if (png_image_write_to_stdio(&image, out, 0, frame.pixels, 320, colour_map) == 0) {
-    *error = std::string("cannot encode the picture: ") + image.message;
-    png_image_free(&image);
-    return false;
+  png_write_info(png, info);
+  for (int y = 0; y < kFrameHeight; ++y) {
+    const std::uint8_t* source = frame.pixels + y * kFrameWidth;
+    if (indexed) {
+      WidenRow(source, 1, row);
+    } else {
+      WidenRowToRgb(source, colour_map, scale.block_width, row);
+    }
+    for (int repeat = 0; repeat < scale.block_height; ++repeat) png_write_row(png, row);
   }
+  png_write_end(png, nullptr);
   return true;
+}
+
+}  // namespace
+
+bool WritePng(const CapturedFrame& frame, const PictureScale& scale, std::FILE* out,
+              std::string* error) {
+  PngFault fault;
+  png_structp png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, &fault, OnPngError, OnPngWarning);
+  png_infop info = png == nullptr ? nullptr : png_create_info_struct(png);
+  bool written = false;
+  if (info != nullptr) {
+    std::vector<png_byte> row(static_cast<std::size_t>(scale.width()) * 3);
+    written = EncodeRows(png, info, frame, scale, out, row.data());
+  }
+  png_destroy_write_struct(&png, &info);
+  if (!written) *error = "cannot encode the picture: " + fault.message;
+  return written;
 }

@@ -1,0 +1,73 @@
+#pragma once
+// Far accessors on the real machine: each loads the segment into a spare segment register and
+// addresses through it. The compiler's code assumes DS = ES = SS (the program's one data segment)
+// everywhere, so an accessor that needs ES or DS for a string instruction saves and restores it
+// within its own asm statement, and no asm statement here takes a memory operand while a segment
+// register is changed.
+//
+// Far memory never overlaps the program's data segment (the frame buffer, the heap block, the
+// BIOS font), so these asm statements have no memory clobber: the compiler may keep near data in
+// registers across them. An accessor that reads or writes near memory as well must say so with a
+// memory operand or a "memory" clobber.
+#include <cstdint>
+
+inline void FarPoke(std::uint16_t segment, std::uint16_t offset, std::uint8_t value) {
+  asm volatile(
+      "movw %w0, %%fs\n\t"
+      "movb %b2, %%fs:(%k1)"
+      :
+      : "r"(segment), "r"(std::uint32_t{offset}), "q"(value));
+}
+
+inline std::uint8_t FarPeek(std::uint16_t segment, std::uint16_t offset) {
+  std::uint8_t value;
+  asm volatile(
+      "movw %w1, %%fs\n\t"
+      "movb %%fs:(%k2), %b0"
+      : "=q"(value)
+      : "r"(segment), "r"(std::uint32_t{offset}));
+  return value;
+}
+
+// Copies count bytes from near memory at source to offset upward; they stay in the segment.
+inline void FarWrite(std::uint16_t segment, std::uint16_t offset, const std::uint8_t* source,
+                     std::uint16_t count) {
+  asm volatile(
+      "pushw %%es\n\t"
+      "movw %w3, %%es\n\t"
+      "rep movsb %%ds:(%%si), %%es:(%%di)\n\t"
+      "popw %%es"
+      : "+D"(offset), "+S"(source), "+c"(count)
+      : "r"(segment)
+      : "cc", "memory");
+}
+
+// Stores word (low byte first) count times from offset upward; count words stay in the segment.
+inline void FarFillWords(std::uint16_t segment, std::uint16_t offset, std::uint16_t word,
+                         std::uint16_t count) {
+  asm volatile(
+      "pushw %%es\n\t"
+      "movw %w2, %%es\n\t"
+      "rep stosw %%ax, %%es:(%%di)\n\t"
+      "popw %%es"
+      : "+D"(offset), "+c"(count)
+      : "r"(segment), "a"(word)
+      : "cc");
+}
+
+// Moves count words from the source's offset 0 upward to the destination's offset 0 upward.
+inline void FarMoveWords(std::uint16_t source, std::uint16_t destination, std::uint16_t count) {
+  std::uint16_t source_offset = 0;
+  std::uint16_t destination_offset = 0;
+  asm volatile(
+      "pushw %%ds\n\t"
+      "pushw %%es\n\t"
+      "movw %w3, %%es\n\t"
+      "movw %w4, %%ds\n\t"
+      "rep movsw %%ds:(%%si), %%es:(%%di)\n\t"
+      "popw %%es\n\t"
+      "popw %%ds"
+      : "+S"(source_offset), "+D"(destination_offset), "+c"(count)
+      : "r"(destination), "r"(source)
+      : "cc");
+}

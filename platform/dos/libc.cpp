@@ -1,0 +1,41 @@
+// The four memory functions that GCC requires of a freestanding environment: it calls them for
+// block copies, clears and compares on its own. String instructions on the data segment
+// (DS = ES).
+#include <cstddef>
+
+extern "C" void* memset(void* destination, int value, std::size_t count) {
+  void* d = destination;
+  asm volatile("rep stosb %%al, %%es:(%%edi)" : "+D"(d), "+c"(count) : "a"(value) : "memory");
+  return destination;
+}
+
+extern "C" void* memcpy(void* destination, const void* source, std::size_t count) {
+  void* d = destination;
+  const void* s = source;
+  asm volatile("rep movsb %%ds:(%%esi), %%es:(%%edi)" : "+D"(d), "+S"(s), "+c"(count) : : "memory");
+  return destination;
+}
+
+// Overlapping blocks are copied from the end down when the destination lies above the source.
+extern "C" void* memmove(void* destination, const void* source, std::size_t count) {
+  if (destination <= source || count == 0) return memcpy(destination, source, count);
+  void* d = static_cast<char*>(destination) + count - 1;
+  const void* s = static_cast<const char*>(source) + count - 1;
+  asm volatile(
+      "std\n\t"
+      "rep movsb %%ds:(%%esi), %%es:(%%edi)\n\t"
+      "cld"
+      : "+D"(d), "+S"(s), "+c"(count)
+      :
+      : "memory");
+  return destination;
+}
+
+extern "C" int memcmp(const void* a, const void* b, std::size_t count) {
+  const auto* x = static_cast<const unsigned char*>(a);
+  const auto* y = static_cast<const unsigned char*>(b);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (x[i] != y[i]) return x[i] < y[i] ? -1 : 1;
+  }
+  return 0;
+}

@@ -1,0 +1,56 @@
+// BREAKRUN PROGRAM [ARGUMENTS]: runs PROGRAM and presses Ctrl-Break for it, as the BIOS does,
+// once PROGRAM has taken over the Ctrl-Break vector; ends with PROGRAM's exit code. DOSBox's
+// keyboard cannot send Ctrl-Break, so the DOS checks reach the program's break handling this way.
+// Ends with 2 and a message when PROGRAM cannot be run or never took the vector over.
+#include <cstdint>
+
+#include "platform/dos/services.h"
+#include "platform/dos/tool_services.h"
+#include "platform/pc.h"
+
+// Shared with TickInterrupt (tick.S).
+extern "C" {
+std::uint8_t g_break_raised;
+std::uint16_t g_original_break_offset, g_original_break_segment;
+std::uint16_t g_previous_tick_offset, g_previous_tick_segment;
+void TickInterrupt();
+}
+
+namespace {
+
+constexpr std::uint8_t kCtrlBreakVector = 0x1B;
+constexpr std::uint8_t kTimerTickVector = 0x1C;
+constexpr std::uint8_t kFailureExitCode = 2;
+
+[[noreturn]] void Fail(const char* message) {
+  for (const char* c = "BREAKRUN: "; *c != '\0'; ++c) pc::WriteStandardOutput(*c);
+  for (; *message != '\0'; ++message) pc::WriteStandardOutput(*message);
+  pc::WriteStandardOutput('\r');
+  pc::WriteStandardOutput('\n');
+  pc::Terminate(kFailureExitCode);
+}
+
+}  // namespace
+
+void pc::dos::ProgramMain() {
+  char tail[128];
+  ReadCommandTail(tail);
+  char* arguments = tail;
+  while (*arguments != '\0' && *arguments != ' ') ++arguments;
+  if (arguments == tail) Fail("usage: BREAKRUN PROGRAM [ARGUMENTS]");
+  if (*arguments == ' ') *arguments++ = '\0';
+
+  const FarPointer original_break = GetVector(kCtrlBreakVector);
+  g_original_break_offset = original_break.offset;
+  g_original_break_segment = original_break.segment;
+  const FarPointer previous_tick = GetVector(kTimerTickVector);
+  g_previous_tick_offset = previous_tick.offset;
+  g_previous_tick_segment = previous_tick.segment;
+  SetVector(kTimerTickVector, HandlerVector(TickInterrupt));
+  const int exit_code = RunProgram(tail, arguments);
+  SetVector(kTimerTickVector, previous_tick);
+
+  if (exit_code < 0) Fail("cannot run the program");
+  if (g_break_raised == 0) Fail("the program never took over the Ctrl-Break vector");
+  Terminate(static_cast<std::uint8_t>(exit_code));
+}

@@ -1,0 +1,55 @@
+#include "platform/web/key_events.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/emulated/machine.h"
+
+namespace {
+
+using pc::web::kKeyReleased;
+using pc::web::kKeyTyped;
+
+class NoHost : public pc::emulated::Host {
+ public:
+  void OnKeyboardPoll(std::uint32_t) override {}
+  void OnConsoleText(char) override {}
+  void OnStandardOutput(char) override {}
+};
+
+std::int32_t Typed(std::uint8_t make, std::uint8_t character) {
+  return make | character << 8 | kKeyTyped;
+}
+
+// Events in order, then what the port holds and what the BIOS buffer has taken.
+TEST(KeyEvents, ReachThePortAndTheBufferAsThePcKeyboardHandlesThem) {
+  struct Case {
+    const char* what;
+    std::vector<std::int32_t> events;
+    std::uint8_t port60;
+    std::vector<std::uint16_t> buffer;
+  };
+  const Case cases[] = {
+      {"Escape held", {Typed(0x01, 27)}, 0x01, {0x011B}},
+      {"Escape tapped", {Typed(0x01, 27), 0x01 | kKeyReleased}, 0x81, {0x011B}},
+      {"auto-repeat", {Typed(0x1E, 'a'), Typed(0x1E, 'a')}, 0x1E, {0x1E61, 0x1E61}},
+      {"Shift held for A", {0x2A, Typed(0x1E, 'A')}, 0x1E, {0x1E41}},
+      {"Shift alone", {0x2A, 0x2A | kKeyReleased}, 0xAA, {}},
+      {"grey arrow", {Typed(0x48, 0xE0)}, 0x48, {0x48E0}},
+      {"Escape, then another key", {Typed(0x01, 27), Typed(0x39, ' ')}, 0x39, {0x011B, 0x3920}},
+  };
+  NoHost host;
+  for (const Case& c : cases) {
+    pc::emulated::PowerOn({}, host);
+    for (std::int32_t event : c.events) pc::web::ApplyKeyEvent(event);
+    const pc::emulated::Machine& m = pc::emulated::machine();
+    EXPECT_EQ(m.port60, c.port60) << c.what;
+    ASSERT_EQ(m.keyboard_count, static_cast<int>(c.buffer.size())) << c.what;
+    for (int i = 0; i < m.keyboard_count; ++i)
+      EXPECT_EQ(m.keyboard_buffer[i], c.buffer[i]) << c.what;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,33 @@
+#pragma once
+// How a frame is enlarged for a picture or a video: each pixel becomes a block of equal pixels
+// (nearest neighbour), so every enlargement is lossless.
+#include <cstdint>
+
+#include "platform/emulated/machine.h"
+#include "tools/capture/capture_options.h"
+
+inline constexpr int kFrameWidth = 320;
+inline constexpr int kFrameHeight = 200;
+inline constexpr int kColourMapBytes = 256 * 3;
+
+struct PictureScale {
+  int block_width = 1;
+  int block_height = 1;
+
+  int width() const { return kFrameWidth * block_width; }
+  int height() const { return kFrameHeight * block_height; }
+  bool enlarged() const { return block_width > 1 || block_height > 1; }
+};
+
+// --scale K alone gives K × K blocks. A VGA monitor shows the 320 × 200 picture at 4:3, so a pixel
+// is 6/5 as high as it is wide: --aspect makes the blocks 5 × 6 (1600 × 1200), then scales those.
+PictureScale ScaleFor(const CaptureOptions& options);
+
+// The palette's 6-bit levels as 8-bit red, green, blue triples.
+void ColourMapOf(const pc::emulated::Rgb* palette, std::uint8_t* colour_map);
+
+// One frame row of kFrameWidth palette indices, each repeated block_width times.
+void WidenRow(const std::uint8_t* row, int block_width, std::uint8_t* out);
+// The same row as red, green, blue triples through a colour map.
+void WidenRowToRgb(const std::uint8_t* row, const std::uint8_t* colour_map, int block_width,
+                   std::uint8_t* out);
