@@ -24,24 +24,12 @@ constexpr int kInsetLeft = 250;
 constexpr int kInsetBaseline = 150;
 constexpr int kInsetWidth = 54;
 constexpr int kInsetHeight = 34;
-static_assert(kRows % 4 == 0);
 // The colour field and the picture are moved a word at a time, lowest address in the low byte.
 static_assert(std::endian::native == std::endian::little);
 
-// The band index of cell (h, j) without the phase, ((h + 10)(j + 10)) div 80: 1 at cell (1, 1),
+// The band index of cell (h, j) without the phase is ((h + 10)(j + 10)) div 80: 1 at cell (1, 1),
 // 159 at cell (106, 100).
 constexpr int kLastBandBase = (kColumns + 10) * (kRows + 10) / 80;
-struct BandBaseTable {
-  std::uint8_t base[kFieldColumns][kFieldRows];
-  constexpr BandBaseTable() : base() {
-    for (int h = 1; h <= kColumns; ++h) {
-      for (int j = 1; j <= kRows; ++j) {
-        base[h][j] = static_cast<std::uint8_t>((h + 10) * (j + 10) / 80);
-      }
-    }
-  }
-};
-constexpr BandBaseTable kBandBases;
 
 std::uint8_t LowByte(std::int32_t value) {
   return static_cast<std::uint8_t>(value & 0xFF);
@@ -79,15 +67,11 @@ void ComputeColourField(std::int16_t scroll, std::int16_t phase) {
   }
   for (int h = 1; h <= kColumns; ++h) {
     std::uint8_t* column = ColourField[h];
-    const std::uint8_t* bases = kBandBases.base[h];
-    // Four cells a step: the look-ups are independent, and a loop step of its own would cost
-    // each about as much as its look-up.
-    for (int j = 1; j <= kRows; j += 4) {
-      column[j] = band[bases[j]];
-      column[j + 1] = band[bases[j + 1]];
-      column[j + 2] = band[bases[j + 2]];
-      column[j + 3] = band[bases[j + 3]];
-    }
+    // The band index (h + 10)(j + 10) div 80 without a division: for the products here, below
+    // 2^14, n div 80 is (52429 n) >> 22, and 52429 (h + 10)(j + 10) grows by a constant.
+    const std::uint32_t row_step = (h + 10) * 52429u;
+    std::uint32_t scaled = 11 * row_step;
+    for (int j = 1; j <= kRows; ++j, scaled += row_step) column[j] = band[scaled >> 22];
 
     const Real6 column_wave = ColumnWaveWork[h + 2 * scroll];
     const bool has_trough = (column_wave + lowest_row_wave) * 16.0 < -31.0;
@@ -106,7 +90,7 @@ void ComputeColourField(std::int16_t scroll, std::int16_t phase) {
 
     if (h >= kFirstBannerColumn && h <= kLastBannerColumn) {
       for (int j = kFirstBannerRow; j <= kRows; ++j) {
-        column[j] = band[bases[j]];
+        column[j] = band[(h + 10) * (j + 10) / 80];
         Emboss(h, j);
       }
     }

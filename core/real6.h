@@ -5,7 +5,6 @@
 // every such value exactly; values only ever enter it through StoreReal6. Every sum of two table
 // entries, and every such sum or entry times 8, 16 or 31, is exact in a double too, so the frame
 // arithmetic runs on doubles and decides every comparison and rounding as extended precision would.
-#include <cmath>
 #include <cstdint>
 
 using Real6 = double;
@@ -23,13 +22,14 @@ struct Extended {
 Real6 StoreReal6(Extended value);
 
 // The nearest 32-bit integer, a value exactly halfway going to the even neighbour. x must lie
-// well inside the 32-bit range, as every value the demo rounds does. Inline and without branches
-// on the fractions, which follow no pattern over the few thousand values a frame rounds; the
-// one branch is taken only for an exact half.
+// well inside the 32-bit range, as every value the demo rounds does. Inline and without branches:
+// the frame rounds a few thousand values a frame whose fractions follow no pattern.
 inline std::int32_t RoundNearest(double x) {
   const auto truncated = static_cast<std::int32_t>(x);
-  const double fraction = x - truncated;  // exact: |x| < 2^31
-  std::int32_t rounded = truncated + (fraction > 0.5) - (fraction < -0.5);
-  if (std::fabs(fraction) == 0.5 && (truncated & 1) != 0) rounded += fraction > 0 ? 1 : -1;
-  return rounded;
+  const double twice_fraction = 2 * (x - truncated);  // exact: |x| < 2^31
+  // −1, 0 or 1: whether the fraction reaches half a unit, and on which side.
+  const auto halves = static_cast<std::int32_t>(twice_fraction);
+  // Past a half the value rounds away from zero; exactly at one, only from an odd neighbour.
+  const bool past_half = twice_fraction != halves;
+  return truncated + halves * (past_half | (truncated & 1));
 }
