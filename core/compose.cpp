@@ -68,9 +68,11 @@ void ComputeColourField(std::int16_t scroll, std::int16_t phase) {
   for (int h = 1; h <= kColumns; ++h) {
     std::uint8_t* column = ColourField[h];
     // The band index (h + 10)(j + 10) div 80 without a division: for the products here, below
-    // 2^14, n div 80 is (52429 n) >> 22, and 52429 (h + 10)(j + 10) grows by a constant.
+    // 2^14, n div 80 is (52429 n) >> 22, and 52429 (h + 10)(j + 10) grows by a constant. A
+    // loop step per cell would cost about as much as the cell's look-up.
     const std::uint32_t row_step = (h + 10) * 52429u;
     std::uint32_t scaled = 11 * row_step;
+#pragma GCC unroll 4
     for (int j = 1; j <= kRows; ++j, scaled += row_step) column[j] = band[scaled >> 22];
 
     const Real6 column_wave = ColumnWaveWork[h + 2 * scroll];
