@@ -18,6 +18,3 @@ void ComposeFrame(std::int16_t scroll, std::int16_t phase);
 // pixel, the cell v = colour / 6 rows above turns grey (blue 1..32 to 98..129, red 33..64 to
 // white, 129), and the grey runs on into the row below it unless that row holds 100 or more.
 void Emboss(int h, int j);
-
-// A 3×3 block with its top-left corner at (x, y); rows below the Surface's last are left out.
-void PutBlock3(std::int16_t x, std::int16_t y, std::uint8_t colour, Surface surface);

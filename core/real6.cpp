@@ -34,12 +34,3 @@ Real6 StoreReal6(Extended value) {
   }
   return DoubleFrom40Bits(value.negative, exponent, kept);
 }
-
-std::int32_t RoundNearest(double x) {
-  const auto truncated = static_cast<std::int32_t>(x);
-  const double fraction = x - truncated;  // exact: |x| < 2^31
-  const bool odd = (truncated & 1) != 0;
-  if (fraction > 0.5 || (fraction == 0.5 && odd)) return truncated + 1;
-  if (fraction < -0.5 || (fraction == -0.5 && odd)) return truncated - 1;
-  return truncated;
-}

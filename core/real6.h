@@ -22,5 +22,14 @@ struct Extended {
 Real6 StoreReal6(Extended value);
 
 // The nearest 32-bit integer, a value exactly halfway going to the even neighbour. x must lie
-// well inside the 32-bit range, as every value the demo rounds does.
-std::int32_t RoundNearest(double x);
+// well inside the 32-bit range, as every value the demo rounds does. Inline and without branches:
+// the frame rounds a few thousand values a frame whose fractions follow no pattern.
+inline std::int32_t RoundNearest(double x) {
+  const auto truncated = static_cast<std::int32_t>(x);
+  const double twice_fraction = 2 * (x - truncated);  // exact: |x| < 2^31
+  // −1, 0 or 1: whether the fraction reaches half a unit, and on which side.
+  const auto halves = static_cast<std::int32_t>(twice_fraction);
+  // Past a half the value rounds away from zero; exactly at one, only from an odd neighbour.
+  const bool past_half = twice_fraction != halves;
+  return truncated + halves * (past_half | (truncated & 1));
+}

@@ -1,5 +1,7 @@
 #include "core/soft_extended.h"
 
+#include <bit>
+
 // The numbers are unsigned fixed-point values N / 2^128 held in five 32-bit limbs, least
 // significant first: 32 integer bits and 128 fraction bits, far more than a 64-bit result needs.
 // Only 32 × 32 → 64-bit multiplications and 32-bit divisions are used, which every target,
@@ -20,21 +22,14 @@ constexpr Fixed kTwoOverPi = {{0xf534ddc0, 0xfc2757d1, 0x4e441529, 0xa2f9836e, 0
 constexpr Fixed kOneHalf = {{0, 0, 0, 0x80000000, 0}};
 constexpr Fixed kOne = {{0, 0, 0, 0, 1}};
 
-bool IsZero(const Fixed& a) {
-  for (std::uint32_t limb : a.limb) {
-    if (limb != 0) return false;
-  }
-  return true;
-}
-
-bool Less(const Fixed& a, const Fixed& b) {
+constexpr bool Less(const Fixed& a, const Fixed& b) {
   for (int i = kLimbs - 1; i >= 0; --i) {
     if (a.limb[i] != b.limb[i]) return a.limb[i] < b.limb[i];
   }
   return false;
 }
 
-Fixed Add(const Fixed& a, const Fixed& b) {
+constexpr Fixed Add(const Fixed& a, const Fixed& b) {
   Fixed sum{};
   std::uint64_t carry = 0;
   for (int i = 0; i < kLimbs; ++i) {
@@ -46,7 +41,7 @@ Fixed Add(const Fixed& a, const Fixed& b) {
 }
 
 // a − b for a >= b.
-Fixed Subtract(const Fixed& a, const Fixed& b) {
+constexpr Fixed Subtract(const Fixed& a, const Fixed& b) {
   Fixed difference{};
   std::uint32_t borrow = 0;
   for (int i = 0; i < kLimbs; ++i) {
@@ -58,13 +53,13 @@ Fixed Subtract(const Fixed& a, const Fixed& b) {
 }
 
 // |a − b|, with whether a < b.
-Fixed Distance(const Fixed& a, const Fixed& b, bool* a_is_less) {
+constexpr Fixed Distance(const Fixed& a, const Fixed& b, bool* a_is_less) {
   *a_is_less = Less(a, b);
   return *a_is_less ? Subtract(b, a) : Subtract(a, b);
 }
 
 // The product, truncated to 128 fraction bits; both factors and the product stay below 2^32.
-Fixed Multiply(const Fixed& a, const Fixed& b) {
+constexpr Fixed Multiply(const Fixed& a, const Fixed& b) {
   std::uint32_t wide[2 * kLimbs] = {};
   for (int i = 0; i < kLimbs; ++i) {
     std::uint64_t carry = 0;
@@ -80,7 +75,7 @@ Fixed Multiply(const Fixed& a, const Fixed& b) {
   return product;
 }
 
-Fixed MultiplySmall(const Fixed& a, std::uint32_t factor) {
+constexpr Fixed MultiplySmall(const Fixed& a, std::uint32_t factor) {
   Fixed product{};
   std::uint64_t carry = 0;
   for (int i = 0; i < kLimbs; ++i) {
@@ -92,7 +87,7 @@ Fixed MultiplySmall(const Fixed& a, std::uint32_t factor) {
 }
 
 // a / divisor, truncated, by long division in 16-bit steps so that every division is 32-bit.
-Fixed DivideSmall(const Fixed& a, std::uint16_t divisor, std::uint32_t* remainder) {
+constexpr Fixed DivideSmall(const Fixed& a, std::uint16_t divisor, std::uint32_t* remainder) {
   Fixed quotient{};
   std::uint32_t rest = 0;
   for (int i = kLimbs - 1; i >= 0; --i) {
@@ -110,19 +105,40 @@ int Bit(const Fixed& a, int index) {
   return (a.limb[index / 32] >> (index % 32)) & 1;
 }
 
+// The 64 bits of a from bit lowest upward, bit lowest as bit 0; bits below a's bit 0 read 0.
+std::uint64_t BitsFrom(const Fixed& a, int lowest) {
+  std::uint64_t bits = 0;
+  for (int i = 0; i < kLimbs; ++i) {
+    const int shift = 32 * i - lowest;  // where bit 0 of limb i lands
+    if (shift >= 64 || shift <= -32) continue;
+    bits |= shift >= 0 ? std::uint64_t{a.limb[i]} << shift : std::uint64_t{a.limb[i]} >> -shift;
+  }
+  return bits;
+}
+
+// Whether any of bits 0 .. index − 1 of a is set.
+bool AnyBitBelow(const Fixed& a, int index) {
+  for (int i = 0; i < kLimbs && 32 * i < index; ++i) {
+    const int count = index - 32 * i;  // bits of limb i below index
+    const std::uint32_t below =
+        count >= 32 ? a.limb[i] : a.limb[i] & ((std::uint32_t{1} << count) - 1);
+    if (below != 0) return true;
+  }
+  return false;
+}
+
 // Rounds a (times −1 when negative) to a 64-bit significand, to nearest with ties to even;
 // inexact says that a itself was already truncated, so that a tie is not a tie.
 Extended ToExtended(const Fixed& a, bool negative, bool inexact) {
-  int top = kLimbs * 32 - 1;
-  while (top >= 0 && Bit(a, top) == 0) --top;
-  if (top < 0) return Extended{negative, 0, 0};
-  std::uint64_t significand = 0;
-  for (int i = top; i > top - 64; --i) significand = (significand << 1) | (i >= 0 ? Bit(a, i) : 0);
+  int top_limb = kLimbs - 1;
+  while (top_limb >= 0 && a.limb[top_limb] == 0) --top_limb;
+  if (top_limb < 0) return Extended{negative, 0, 0};
+  const int top = 32 * top_limb + 31 - std::countl_zero(a.limb[top_limb]);  // the leading 1
   const int round_bit = top - 64;
-  bool sticky = inexact;
-  for (int i = round_bit - 1; i >= 0 && !sticky; --i) sticky = Bit(a, i) != 0;
+  std::uint64_t significand = BitsFrom(a, round_bit + 1);
   auto exponent = static_cast<std::int16_t>(top - kFractionBits);
-  if (round_bit >= 0 && Bit(a, round_bit) != 0 && (sticky || (significand & 1) != 0)) {
+  if (round_bit >= 0 && Bit(a, round_bit) != 0 &&
+      (inexact || AnyBitBelow(a, round_bit) || (significand & 1) != 0)) {
     ++significand;
     if (significand == 0) {  // carried out of the top bit
       significand = std::uint64_t{1} << 63;
@@ -135,30 +151,44 @@ Extended ToExtended(const Fixed& a, bool negative, bool inexact) {
 Fixed ToFixed(Extended x) {
   Fixed result{};
   const int shift = x.exponent - 63 + kFractionBits;  // bit 0 of the significand lands here
-  for (int i = 0; i < 64; ++i) {
-    const int position = shift + i;
-    if (((x.significand >> i) & 1) != 0 && position >= 0 && position < kLimbs * 32) {
-      result.limb[position / 32] |= std::uint32_t{1} << (position % 32);
-    }
+  for (int i = 0; i < kLimbs; ++i) {
+    const int offset = 32 * i - shift;  // the significand's bit that lands on bit 0 of limb i
+    if (offset >= 64 || offset <= -32) continue;
+    result.limb[i] = static_cast<std::uint32_t>(offset >= 0 ? x.significand >> offset
+                                                            : x.significand << -offset);
   }
   return result;
 }
 
-// The Taylor series of sin (first_power 1) or cos (first_power 0) at 0 <= r <= π/4, where its
-// partial sums stay positive.
+// The Taylor series of sin and cos reach below the last fraction bit, at r <= π/4, from these
+// powers on: (π/4)^35 / 35! and (π/4)^34 / 34! are below 2^-135.
+constexpr int kLastSinePower = 35;
+constexpr int kLastCosinePower = 34;
+
+// 1/n!, truncated, for n = 0 .. kLastSinePower.
+struct InverseFactorials {
+  Fixed value[kLastSinePower + 1];
+  constexpr InverseFactorials() : value() {
+    value[0] = kOne;
+    for (int n = 1; n <= kLastSinePower; ++n) {
+      std::uint32_t unused = 0;
+      value[n] = DivideSmall(value[n - 1], static_cast<std::uint16_t>(n), &unused);
+    }
+  }
+};
+constexpr InverseFactorials kInverseFactorials;
+
+// The Taylor series of sin (first_power 1) or cos (first_power 0) at 0 <= r <= π/4, by Horner's
+// rule from the last power down, which needs no division: each partial sum 1/n! − r²·(…) lies
+// between 0 and 1/n!.
 Fixed Series(const Fixed& r, int first_power) {
   const Fixed r_squared = Multiply(r, r);
-  Fixed term = first_power == 1 ? r : kOne;
-  Fixed sum = term;
-  bool subtract = true;
-  for (std::uint16_t n = static_cast<std::uint16_t>(first_power); !IsZero(term); n += 2) {
-    std::uint32_t unused;
-    term = DivideSmall(Multiply(term, r_squared), static_cast<std::uint16_t>((n + 1) * (n + 2)),
-                       &unused);
-    sum = subtract ? Subtract(sum, term) : Add(sum, term);
-    subtract = !subtract;
+  int n = first_power == 1 ? kLastSinePower : kLastCosinePower;
+  Fixed sum = kInverseFactorials.value[n];
+  for (n -= 2; n >= first_power; n -= 2) {
+    sum = Subtract(kInverseFactorials.value[n], Multiply(r_squared, sum));
   }
-  return sum;
+  return first_power == 1 ? Multiply(r, sum) : sum;
 }
 
 // sin or cos of x, reduced by the nearest multiple k of π/2 to r = x − k·π/2 in [−π/4, π/4].
@@ -167,15 +197,13 @@ Extended Trig(Extended x, bool cosine) {
   const std::uint32_t k = Add(Multiply(argument, kTwoOverPi), kOneHalf).limb[kLimbs - 1];
   bool r_negative;
   const Fixed r = Distance(argument, MultiplySmall(kHalfPi, k), &r_negative);
-  const Fixed sine = Series(r, 1);
-  const Fixed cosine_r = Series(r, 0);
   // sin(x) for k mod 4 = 0..3 is sin r, cos r, −sin r, −cos r; cos(x) is one quadrant ahead.
   const std::uint32_t quadrant = (k + (cosine ? 1 : 0)) & 3;
   const bool use_cosine = (quadrant & 1) != 0;
   const bool negative = (quadrant & 2) != 0;
   // sin(−r) = −sin r; cos(−r) = cos r.
   const bool flip = !use_cosine && r_negative;
-  return ToExtended(use_cosine ? cosine_r : sine, negative != flip, false);
+  return ToExtended(Series(r, use_cosine ? 0 : 1), negative != flip, false);
 }
 
 }  // namespace

@@ -20,11 +20,12 @@ void BuildWaves(NumericPath path) {
   }
 }
 
-// A flag is 1 where the two waves' sum rounds to a negative integer, that is below −0.5.
+// A flag is 1 where the two waves' sum rounds to a negative integer: that is where the sum lies
+// below −0.5, since −0.5 itself rounds to the even 0. The comparison decides it without rounding.
 void BuildMask() {
   for (int q = 0; q < kMaskColumns; ++q) {
     for (int r = 0; r < kMaskRows; ++r) {
-      RippleMask[q][r] = RoundNearest(ColumnWave[q + 10] + RowWave[r]) < 0 ? 1 : 0;
+      RippleMask[q][r] = ColumnWave[q + 10] + RowWave[r] < -0.5 ? 1 : 0;
     }
   }
 }

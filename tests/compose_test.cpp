@@ -97,6 +97,22 @@ TEST_F(ComposeTest, LargePictureShowsEachCellAsOverlappingBlocks) {
   }
 }
 
+// The picture goes out in whole Surface rows; the pixels it never draws keep what they hold, here
+// a colour that no step draws.
+TEST_F(ComposeTest, PixelsOutsideThePictureKeepWhatTheyHold) {
+  ClearSurface(BackBuffer, 200);
+  for (const auto& [scroll, phase] : {std::pair{0, 0}, std::pair{245, 99}}) {
+    ComposeFrame(static_cast<std::int16_t>(scroll), static_cast<std::int16_t>(phase));
+    for (int y = 0; y < 200; ++y) {
+      for (int x = 0; x < 320; ++x) {
+        if (y < 3 || x >= 318) {
+          ASSERT_EQ(Pixel(x, y), 200) << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
 // Small fixtures for the colour rule: the tables are set by hand around one cell.
 class ColourRuleTest : public ComposeTest {
  protected:
@@ -145,6 +161,45 @@ TEST_F(ColourRuleTest, BandIndexFollowsCellAndPhase) {
     ComposeFrame(0, static_cast<std::int16_t>(phase));
     EXPECT_EQ(ColourField[1][1], 42) << phase;
     EXPECT_EQ(ColourField[106][100], 52) << phase;
+  }
+}
+
+// Every row up to 65 can take the wave colour, through the mask or a trough, at either end of the
+// rows and on either side of a boundary between groups of eight rows; the other rows of the
+// column keep band colours (all below 64 here).
+TEST_F(ColourRuleTest, WaveColourReachesEveryRowUpTo65) {
+  constexpr int kH = 30;
+  struct Case {
+    const char* what;
+    int row;
+    std::uint8_t mask;
+    double column_wave, row_wave;
+    int expected;
+  };
+  const Case cases[] = {
+      {"mask in row 65 alone", 65, 1, 0.25, 0.0, 81 - 2},
+      {"mask in row 1", 1, 1, 0.25, 0.0, 81 - 2},
+      {"mask in row 8", 8, 1, 0.25, 0.0, 81 - 2},
+      {"mask in row 9", 9, 1, -0.25, 0.0, 81 + 2},
+      {"trough in row 65 only", 65, 0, -0.95, -1.0, 81 + 16},
+      {"trough in row 1 only", 1, 0, -0.95, -1.0, 81 + 16},
+  };
+  for (const Case& c : cases) {
+    BuildTablesOn(NumericPath::kEmulation);
+    ColumnWaveWork[kH] = c.column_wave;
+    for (int j = 1; j <= 100; ++j) {
+      RippleMask[kH][j] = 0;
+      RowWaveWork[j] = 0.0;
+    }
+    RippleMask[kH][c.row] = c.mask;
+    RowWaveWork[c.row] = c.row_wave;
+    ComposeFrame(0, 0);
+    EXPECT_EQ(ColourField[kH][c.row], c.expected) << c.what;
+    for (int j = 1; j <= 100; ++j) {
+      if (j != c.row) {
+        EXPECT_LT(ColourField[kH][j], 64) << c.what << ", row " << j;
+      }
+    }
   }
 }
 
@@ -214,6 +269,27 @@ TEST_F(EmbossTest, OnlyCellsWithABannerPixelAreTouched) {
   ColourField[9][86] = 20;
   Emboss(9, 86);
   EXPECT_EQ(ColourField[9][83], 117);
+}
+
+// Within a frame each cell's emboss follows right after its colour. Cells (9, 88) to (9, 91) share
+// band index 23, set to colour 5: the emboss of (9, 90) raises the cell itself (5 div 6 = 0) and
+// copies the grey onto (9, 91), whose own colour then replaces the copy before its emboss raises
+// it in turn. Every other cell of the column keeps the colour it has without the banner.
+TEST_F(EmbossTest, ComposeFrameEmbossesEachCellRightAfterItsColour) {
+  ColumnWave[23] = -27.0 / 31;  // band colour 5
+  std::memset(BannerBits, 0, sizeof BannerBits);
+  ComposeFrame(0, 0);
+  std::uint8_t plain[101];
+  std::memcpy(plain, ColourField[kH], sizeof plain);
+  ASSERT_EQ(plain[kJ], 5);
+  ASSERT_EQ(plain[kJ + 1], 5);
+
+  BannerBits[1][7][3] = 1;
+  ComposeFrame(0, 0);
+  for (int j = 1; j <= 100; ++j) {
+    const int expected = j == kJ || j == kJ + 1 ? 5 + 97 : plain[j];
+    EXPECT_EQ(ColourField[kH][j], expected) << "row " << j;
+  }
 }
 
 }  // namespace

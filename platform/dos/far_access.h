@@ -29,6 +29,19 @@ inline std::uint8_t FarPeek(std::uint16_t segment, std::uint16_t offset) {
   return value;
 }
 
+// Copies count bytes from near memory at source to offset upward; they stay in the segment.
+inline void FarWrite(std::uint16_t segment, std::uint16_t offset, const std::uint8_t* source,
+                     std::uint16_t count) {
+  asm volatile(
+      "pushw %%es\n\t"
+      "movw %w3, %%es\n\t"
+      "rep movsb %%ds:(%%si), %%es:(%%di)\n\t"
+      "popw %%es"
+      : "+D"(offset), "+S"(source), "+c"(count)
+      : "r"(segment)
+      : "cc", "memory");
+}
+
 // Stores word (low byte first) count times from offset upward; count words stay in the segment.
 inline void FarFillWords(std::uint16_t segment, std::uint16_t offset, std::uint16_t word,
                          std::uint16_t count) {

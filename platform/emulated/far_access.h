@@ -24,6 +24,12 @@ inline std::uint8_t FarPeek(std::uint16_t segment, std::uint16_t offset) {
   return *pc::emulated::Linear(segment, offset);
 }
 
+// Copies count bytes from near memory at source to offset upward; they stay in the segment.
+inline void FarWrite(std::uint16_t segment, std::uint16_t offset, const std::uint8_t* source,
+                     std::uint16_t count) {
+  std::memcpy(pc::emulated::Linear(segment, offset), source, count);
+}
+
 // Stores word (low byte first) count times from offset upward; count words stay in the segment.
 inline void FarFillWords(std::uint16_t segment, std::uint16_t offset, std::uint16_t word,
                          std::uint16_t count) {
