@@ -18,7 +18,9 @@ need_packages() {
   DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
-BUILD_PACKAGES=(cmake make g++ pkg-config libpng-dev libgtest-dev libbenchmark-dev)
+BUILD_PACKAGES=(cmake make g++ pkg-config libpng-dev libgtest-dev libbenchmark-dev libsdl2-dev)
+# What the tests of zorva's window need: a virtual X display, synthetic keys, screenshots.
+WINDOW_TEST_PACKAGES=(python3 xvfb xdotool imagemagick)
 
 # build DIR [cmake options...]: configures and builds the project into DIR.
 build() {
