@@ -178,16 +178,14 @@ def parse_ppm(data):
 
 
 def screenshot(window):
-    # import has been seen to hang now and then on a busy machine; a fresh one does not.
-    for attempt in range(3):
-        try:
-            return parse_ppm(subprocess.run(
-                ["import", "-silent", "-window", window, "-depth", "8", "ppm:-"],
-                env=desktop_environment(), check=True, stdin=subprocess.DEVNULL,
-                stdout=subprocess.PIPE, timeout=SCREENSHOT_SECONDS).stdout)
-        except subprocess.TimeoutExpired:
-            print("screenshot %d of window %s timed out" % (attempt + 1, window), file=sys.stderr)
-    raise AssertionError("no screenshot could be taken")
+    # Given a window that does not exist, import waits for a click on one instead.
+    try:
+        return parse_ppm(subprocess.run(
+            ["import", "-silent", "-window", window, "-depth", "8", "ppm:-"],
+            env=desktop_environment(), check=True, stdin=subprocess.DEVNULL,
+            stdout=subprocess.PIPE, timeout=SCREENSHOT_SECONDS).stdout)
+    except subprocess.TimeoutExpired:
+        raise AssertionError("no screenshot of window %s: is it gone?" % window)
 
 
 def load_png(path):
@@ -424,18 +422,25 @@ class WindowTest(unittest.TestCase):
         self.assertEqual(zorva.stderr(), "ZORVA demoja.\n")
         self.assertEqual(zorva.stdout(), b"")
 
-    def test_a_bad_pace_setting_is_named_and_the_default_pace_used(self):
-        for value in ("fast", "-5", "", "1e3"):
+    def test_the_pace_setting(self):
+        # A good value is taken silently; a bad one is named, and the default pace is used.
+        cases = {"0": None, "120": None, "2.5": None,
+                 "fast": "70.086", "-5": "70.086", "": "70.086", "1e3": "70.086"}
+        for value, complaint in cases.items():
             with self.subTest(value=value):
                 zorva = self.start(ZORVA_FPS=value)
-                self.first_picture(zorva.window())
-                zorva.process.send_signal(signal.SIGTERM)
+                window = zorva.window()
+                self.first_picture(window)
+                self.hold_key(window, "Escape")
                 self.assertEqual(zorva.finish(), 0)
+                self.assertEqual(zorva.terminal_output, FAREWELL)
                 lines = zorva.stderr().splitlines()
+                if complaint is None:
+                    self.assertEqual(lines, [])
+                    continue
                 self.assertEqual(len(lines), 1, lines)
                 self.assertIn("ZORVA_FPS", lines[0])
-                self.assertIn("70.086", lines[0])
-                self.assertEqual(zorva.terminal_output, FAREWELL)
+                self.assertIn(complaint, lines[0])
 
     def test_without_a_display_one_line_points_to_zorva_capture(self):
         cases = {"no display at all": {"DISPLAY": None},

@@ -119,8 +119,10 @@ bool SdlPc::Open(const char** problem) {
   if (!video_started_) return false;
 
   const Size size = InitialWindowSize(DesktopSize());
+  // Hidden until the renderer is chosen: trying one may replace the window with another.
   window_ = SDL_CreateWindow("zorva", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
-                             size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                             size.height,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
   if (window_ == nullptr) {
     *problem = SDL_GetError();
     return false;
@@ -131,6 +133,8 @@ bool SdlPc::Open(const char** problem) {
     *problem = SDL_GetError();
     return false;
   }
+
+  SDL_ShowWindow(window_);
 
   SDL_DisplayMode mode;
   const bool refresh_known = SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0;
@@ -174,12 +178,13 @@ void SdlPc::OnKeyboardPoll(std::uint32_t) {
   HandleSignals();
   const PollPlan plan = pacer_.Plan(Now());
   WaitUntil(plan.show_at);
+  // Unpaced, the window's events are taken with the frames it shows, once a display refresh.
   if (plan.present) {
     Upload();
     Show();
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) HandleEvent(event);
   }
-  SDL_Event event;
-  while (SDL_PollEvent(&event) != 0) HandleEvent(event);
   HandleSignals();
   // Escape stays held, whatever keys come after the request to end.
   if (end_requested_) emulated::KeyDown(kEscapeMakeCode, kEscapeCharacter);
