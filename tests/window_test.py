@@ -39,9 +39,11 @@ xvfb = None
 def setUpModule():
     global display, xvfb
     read_end, write_end = os.pipe()
+    # Without -noreset the server starts afresh whenever its last client leaves, and a program
+    # connecting meanwhile is turned away.
     xvfb = subprocess.Popen(
         ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % SCREEN,
-         "-nolisten", "tcp"],
+         "-nolisten", "tcp", "-noreset"],
         pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_end)
     ready, _, _ = select.select([read_end], [], [], TIMEOUT_SECONDS)

@@ -110,6 +110,7 @@ SdlPc::~SdlPc() {
 bool SdlPc::Open(const char** problem) {
   // The signals are the program's own (Ctrl-C is Ctrl-Break); SDL is not to turn them into a quit.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // A window among others: the desktop's compositor stays on.
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   // The window's own surface is to be the window's memory (shared with the X server), not a
@@ -147,7 +148,7 @@ bool SdlPc::Open(const char** problem) {
 
 // A renderer that draws on the graphics processor, when there is one. Drawing in software (SDL's
 // software renderer, or a software OpenGL such as Mesa's llvmpipe) is cheapest without one: the
-// picture is then scaled here straight into the window's surface.
+// picture is then scaled here straight into the window's surface, where the window has one.
 void SdlPc::OpenRenderer() {
   // No vertical sync: waiting for a 60 Hz display would hold a 70 Hz run back.
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
@@ -155,6 +156,8 @@ void SdlPc::OpenRenderer() {
                                (!IsSet("SDL_RENDER_DRIVER") && OpenGlInSoftware(renderer_)))) {
     SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;
+    if (SDL_GetWindowSurface(window_) != nullptr) return;
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
   }
   if (renderer_ != nullptr) {
     frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
