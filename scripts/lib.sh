@@ -18,9 +18,11 @@ need_packages() {
   DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
-BUILD_PACKAGES=(cmake make g++ pkg-config libpng-dev libgif-dev libgtest-dev libbenchmark-dev)
+BUILD_PACKAGES=(cmake make g++ pkg-config libpng-dev libgif-dev libgtest-dev libbenchmark-dev libsdl2-dev)
 # What the tests need beyond the build: ffmpeg, to read back the videos zorva-capture writes.
 TEST_PACKAGES=(ffmpeg)
+# What the tests of zorva's window need: a virtual X display, synthetic keys, screenshots.
+WINDOW_TEST_PACKAGES=(python3 xvfb xdotool imagemagick)
 # clang and its runtime libraries, libFuzzer among them, for the fuzz targets.
 FUZZ_PACKAGES=(clang libclang-rt-dev)
 # The DOS build (g++'s 16-bit mode needs the 32-bit headers) and its checks in DOSBox.

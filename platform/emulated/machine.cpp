@@ -125,6 +125,10 @@ void KeyUp(std::uint8_t make_code) {
   g_machine.port60 = static_cast<std::uint8_t>(make_code | 0x80);
 }
 
+void KeyboardByte(std::uint8_t byte) {
+  g_machine.port60 = byte;
+}
+
 // The BIOS empties its buffer and raises the Ctrl-Break interrupt, whose handler notes it.
 void PressCtrlBreak() {
   Machine& m = g_machine;

@@ -90,6 +90,8 @@ int Run(const MachineConfig& config, Host& host, void (*program)());
 // Keyboard events, as the keyboard controller and the BIOS see them.
 void KeyDown(std::uint8_t make_code, std::uint8_t character);  // also typed into the buffer
 void KeyUp(std::uint8_t make_code);
+// A byte from the keyboard that types nothing: a prefix such as E0h, or a shift key's code.
+void KeyboardByte(std::uint8_t byte);
 void PressCtrlBreak();
 
 // The standard VGA power-on palette that every mode switch loads.

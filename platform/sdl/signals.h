@@ -1,0 +1,17 @@
+#pragma once
+// The signals that a desktop sends the program. SIGINT (Ctrl-C in the terminal) is the PC's
+// Ctrl-Break; SIGTERM and SIGHUP ask it to end, as closing its window does. The handlers only note
+// the signal; the host acts on it at its next keyboard poll.
+
+namespace pc::sdl {
+
+// Installs the handlers; SIGPIPE is ignored, so a closed standard output does not end the run.
+void WatchSignals();
+
+// Whether SIGINT came since the last call.
+bool TakeInterrupt();
+
+// Whether SIGTERM or SIGHUP has come.
+bool EndRequested();
+
+}  // namespace pc::sdl

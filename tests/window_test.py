@@ -1,0 +1,501 @@
+#!/usr/bin/env python3
+"""zorva in a real window on a virtual X display (Xvfb), driven as a user would: what the window
+shows, and how each way of ending the run ends it on the terminal that zorva was started from.
+
+Needs Xvfb, xdotool and ImageMagick's import and convert. Paths come from the environment:
+ZORVA (the program) and ZORVA_CAPTURE (zorva-capture, whose frames are the reference).
+"""
+import ctypes
+import fcntl
+import os
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import termios
+import threading
+import time
+import unittest
+
+ZORVA = os.environ.get("ZORVA", "")
+ZORVA_CAPTURE = os.environ.get("ZORVA_CAPTURE", "")
+SCREEN = (1280, 1024)
+FAREWELL = b"ZORVA demoja.\r\n"  # as the terminal shows the console's line
+NO_WINDOW_EXIT_CODE = 69
+# Generous, for sanitizer builds on a busy machine; a run that works ends long before.
+TIMEOUT_SECONDS = 60
+TOOLS = ("Xvfb", "xdotool", "import", "convert")
+SCREENSHOT_SECONDS = 10
+# Enough for the first minute at one frame a second.
+REFERENCE_FRAMES = 60
+SKIPPED_EXIT_CODE = 77  # what CTest is told means skipped
+
+display = None
+xvfb = None
+
+
+def setUpModule():
+    global display, xvfb
+    read_end, write_end = os.pipe()
+    # Without -noreset the server starts afresh whenever its last client leaves, and a program
+    # connecting meanwhile is turned away.
+    xvfb = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % SCREEN,
+         "-nolisten", "tcp", "-noreset"],
+        pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    ready, _, _ = select.select([read_end], [], [], TIMEOUT_SECONDS)
+    number = os.read(read_end, 64).decode().strip() if ready else ""
+    os.close(read_end)
+    if not number:
+        xvfb.kill()
+        raise RuntimeError("Xvfb did not start")
+    display = ":" + number
+
+
+def tearDownModule():
+    if xvfb is not None:
+        xvfb.terminate()
+        xvfb.wait()
+
+
+def desktop_environment(**settings):
+    """The environment of a program on the virtual display, with settings added (None removes)."""
+    env = {k: v for k, v in os.environ.items()
+           if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "ZORVA_FPS")}
+    env["DISPLAY"] = display
+    for name, value in settings.items():
+        if value is None:
+            env.pop(name, None)
+        else:
+            env[name] = value
+    return env
+
+
+def x11(*arguments):
+    return subprocess.run(list(arguments), env=desktop_environment(), check=True,
+                          stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                          timeout=TIMEOUT_SECONDS).stdout
+
+
+class Zorva:
+    """zorva started as from a terminal: a pseudo-terminal is its controlling terminal and its
+    standard input; standard output and standard error go to files."""
+
+    def __init__(self, env, terminal=True):
+        self.folder = tempfile.mkdtemp(prefix="zorva-window-test-")
+        self.stdout_path = os.path.join(self.folder, "stdout")
+        self.stderr_path = os.path.join(self.folder, "stderr")
+        self.terminal_output = b""
+        self.master = None
+        stdin = subprocess.DEVNULL
+        preexec = None
+        if terminal:
+            self.master, slave = os.openpty()
+            stdin = slave
+            # In the new session, the terminal on standard input becomes the controlling one.
+            preexec = lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+        with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
+            self.process = subprocess.Popen([ZORVA], stdin=stdin, stdout=out, stderr=err, env=env,
+                                            start_new_session=True, preexec_fn=preexec)
+        if terminal:
+            os.close(slave)
+            self.reader = threading.Thread(target=self._read_terminal, daemon=True)
+            self.reader.start()
+
+    def _read_terminal(self):
+        while True:
+            try:
+                chunk = os.read(self.master, 4096)
+            except OSError:  # every end of the terminal is closed
+                return
+            if not chunk:
+                return
+            self.terminal_output += chunk
+
+    def window(self):
+        """The id of zorva's window once it is shown."""
+        deadline = time.monotonic() + TIMEOUT_SECONDS
+        while time.monotonic() < deadline:
+            found = subprocess.run(
+                ["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid)],
+                env=desktop_environment(), stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+            if found.stdout.split():
+                return found.stdout.split()[0].decode()
+            if self.process.poll() is not None:
+                raise AssertionError("zorva ended before showing a window: " + self.stderr())
+            time.sleep(0.02)
+        raise AssertionError("no window appeared")
+
+    def finish(self):
+        """Waits for the end; returns the exit code."""
+        try:
+            code = self.process.wait(TIMEOUT_SECONDS)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+            raise AssertionError("zorva did not end")
+        if self.master is not None:
+            self.reader.join(TIMEOUT_SECONDS)
+            os.close(self.master)
+        return code
+
+    def stdout(self):
+        with open(self.stdout_path, "rb") as f:
+            return f.read()
+
+    def stderr(self):
+        with open(self.stderr_path, "rb") as f:
+            return f.read().decode(errors="replace")
+
+    def cleanup(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+
+def parse_ppm(data):
+    """(width, height, RGB bytes) of a binary PPM with 8-bit samples."""
+    fields = []
+    position = 0
+    while len(fields) < 4:
+        while data[position:position + 1].isspace():
+            position += 1
+        if data[position:position + 1] == b"#":
+            position = data.index(b"\n", position)
+            continue
+        end = position
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(data[position:end])
+        position = end
+    assert fields[0] == b"P6" and fields[3] == b"255", fields
+    width, height = int(fields[1]), int(fields[2])
+    pixels = data[position + 1:position + 1 + 3 * width * height]
+    assert len(pixels) == 3 * width * height
+    return width, height, pixels
+
+
+def screenshot(window):
+    # Given a window that does not exist, import waits for a click on one instead.
+    try:
+        return parse_ppm(subprocess.run(
+            ["import", "-silent", "-window", window, "-depth", "8", "ppm:-"],
+            env=desktop_environment(), check=True, stdin=subprocess.DEVNULL,
+            stdout=subprocess.PIPE, timeout=SCREENSHOT_SECONDS).stdout)
+    except subprocess.TimeoutExpired:
+        raise AssertionError("no screenshot of window %s: is it gone?" % window)
+
+
+def load_png(path):
+    return parse_ppm(subprocess.run(["convert", path, "-depth", "8", "ppm:-"], check=True,
+                                    stdout=subprocess.PIPE).stdout)
+
+
+def picture_area(width, height):
+    """The largest 4:3 area centred in the window, where the 320×200 picture belongs."""
+    if width * 3 <= height * 4:
+        picture_width, picture_height = width, round(width * 3 / 4)
+    else:
+        picture_width, picture_height = round(height * 4 / 3), height
+    return (width - picture_width) // 2, (height - picture_height) // 2, picture_width, \
+        picture_height
+
+
+class Reference:
+    """A 320×200 frame as zorva-capture renders it, with, for each pixel, the range of colour
+    components among the pixel and its eight neighbours."""
+
+    def __init__(self, frame):
+        self.width, self.height, pixels = frame
+        self.pixels = pixels
+        self.lowest, self.highest, self.uniform = [], [], []
+        rows = [[pixels[3 * (y * self.width + x):3 * (y * self.width + x) + 3]
+                 for x in range(self.width)] for y in range(self.height)]
+        for y in range(self.height):
+            for x in range(self.width):
+                around = [rows[min(max(y + dy, 0), self.height - 1)]
+                              [min(max(x + dx, 0), self.width - 1)]
+                          for dy in (-1, 0, 1) for dx in (-1, 0, 1)]
+                self.lowest.append(tuple(min(c[k] for c in around) for k in range(3)))
+                self.highest.append(tuple(max(c[k] for c in around) for k in range(3)))
+                self.uniform.append(all(c == rows[y][x] for c in around))
+
+
+def scaled_back(shot, width, height):
+    """The screenshot scaled back to width × height: the middle of each pixel's block in the
+    picture area."""
+    shot_width, shot_height, shown = shot
+    x0, y0, area_width, area_height = picture_area(shot_width, shot_height)
+    columns = [3 * (x0 + int((x + 0.5) * area_width / width)) for x in range(width)]
+    out = bytearray()
+    for y in range(height):
+        row = 3 * shot_width * (y0 + int((y + 0.5) * area_height / height))
+        for column in columns:
+            out += shown[row + column:row + column + 3]
+    return bytes(out)
+
+
+def picture_problems(shot, reference):
+    """How a screenshot differs from a reference frame beyond what smooth scaling may do.
+
+    Where a pixel and its eight neighbours have one colour, the window must show exactly that
+    colour; at cell edges a smooth scaling step may mix in the neighbours, so each component must
+    lie within the neighbours' range. Outside the 4:3 picture the window must be black.
+    """
+    width, height, shown = shot
+    small = scaled_back(shot, reference.width, reference.height)
+    problems = []
+    for i in range(reference.width * reference.height):
+        got = small[3 * i:3 * i + 3]
+        if reference.uniform[i]:
+            want = reference.pixels[3 * i:3 * i + 3]
+            ok = all(abs(got[k] - want[k]) <= 1 for k in range(3))
+        else:
+            ok = all(reference.lowest[i][k] - 1 <= got[k] <= reference.highest[i][k] + 1
+                     for k in range(3))
+        if not ok:
+            problems.append("pixel (%d, %d) shows %s, frame has %s" % (
+                i % reference.width, i // reference.width, tuple(got),
+                tuple(reference.pixels[3 * i:3 * i + 3])))
+            if len(problems) == 10:
+                break
+    # Only a ninth of the pixels, the middles of the 3×3 cells, can be sure of a uniform
+    # neighbourhood; far fewer means the comparison checks little.
+    exact = sum(reference.uniform)
+    if exact < len(reference.uniform) // 9:
+        problems.append("only %d pixels can be checked exactly" % exact)
+    x0, y0, area_width, area_height = picture_area(width, height)
+    for y in list(range(0, y0 - 1)) + list(range(y0 + area_height + 1, height)):
+        if any(shown[3 * y * width:3 * (y + 1) * width]):
+            problems.append("row %d outside the picture is not black" % y)
+            break
+    for x in list(range(0, x0 - 1)) + list(range(x0 + area_width + 1, width)):
+        if any(shown[3 * (y * width + x) + k] for y in range(height) for k in range(3)):
+            problems.append("column %d outside the picture is not black" % x)
+            break
+    return problems
+
+
+def likeliest_frame(shot, frames):
+    """The number of the frame whose pixels the screenshot, scaled back, matches most often."""
+    width, height, _ = frames[0]
+    small = scaled_back(shot, width, height)
+    return max(range(len(frames)), key=lambda n: sum(
+        small[i:i + 3] == frames[n][2][i:i + 3] for i in range(0, len(small), 3 * 7)))
+
+
+def is_black(shot):
+    return not any(shot[2])
+
+
+class WindowTest(unittest.TestCase):
+    frames = None
+    references = {}
+
+    def reference(self, number):
+        if number not in self.references:
+            self.references[number] = Reference(self.frames[number])
+        return self.references[number]
+
+    @classmethod
+    def setUpClass(cls):
+        # The reference: the first frames as zorva-capture renders them.
+        folder = tempfile.mkdtemp(prefix="zorva-window-frames-")
+        try:
+            subprocess.run([ZORVA_CAPTURE, "--frames", "0..%d" % (REFERENCE_FRAMES - 1), "-o",
+                            folder], check=True, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL)
+            cls.frames = [load_png(os.path.join(folder, "frame-%05d.png" % n))
+                          for n in range(REFERENCE_FRAMES)]
+        finally:
+            shutil.rmtree(folder, ignore_errors=True)
+
+    def start(self, terminal=True, **settings):
+        zorva = Zorva(desktop_environment(**settings), terminal)
+        self.addCleanup(zorva.cleanup)
+        return zorva
+
+    def hold_key(self, window, key):
+        """Holds key down for 200 ms with the window focused, as a user's tap would."""
+        x11("xdotool", "windowfocus", "--sync", window)
+        x11("xdotool", "keydown", key)
+        time.sleep(0.2)
+        x11("xdotool", "keyup", key)
+
+    def first_picture(self, window):
+        """The first screenshot that shows more than the black of the text screen."""
+        deadline = time.monotonic() + TIMEOUT_SECONDS
+        while time.monotonic() < deadline:
+            shot = screenshot(window)
+            if not is_black(shot):
+                return shot
+        self.fail("the window stayed black")
+
+    def assert_resized_picture_right(self, window, width, height):
+        """Resizes the window and checks that it comes to show one of the first frames whole."""
+        # Wholly on the screen, since a screenshot takes only what the screen shows.
+        x11("xdotool", "windowmove", window, "0", "0")
+        x11("xdotool", "windowsize", window, str(width), str(height))
+        # Until the program draws afresh, the window may show its old picture at the new size.
+        deadline = time.monotonic() + TIMEOUT_SECONDS
+        problems = ["the window did not take the size"]
+        while time.monotonic() < deadline:
+            shot = screenshot(window)
+            if shot[:2] == (width, height):
+                problems = picture_problems(shot,
+                                            self.reference(likeliest_frame(shot, self.frames)))
+                if not problems:
+                    return
+            time.sleep(0.05)
+        self.fail("at %dx%d: %s" % (width, height, problems))
+
+    def assert_ended_normally(self, zorva, code, terminal=FAREWELL):
+        self.assertEqual(code, 0, zorva.stderr())
+        self.assertEqual(zorva.terminal_output, terminal)
+        self.assertEqual(zorva.stdout(), b"")
+        self.assertEqual(zorva.stderr(), "")
+
+    def test_window_shows_frame_zero_and_a_held_escape_ends_the_run(self):
+        # Drawn by zorva into the window's memory (how a display without a graphics processor is
+        # served), and by the renderer through OpenGL (how one with a graphics processor is).
+        for drawing in ("software", "opengl"):
+            with self.subTest(drawing=drawing):
+                self.check_frame_zero_then_escape(SDL_RENDER_DRIVER=drawing)
+
+    def check_frame_zero_then_escape(self, **settings):
+        # At one frame a second the first frame stays long enough to be photographed.
+        zorva = self.start(ZORVA_FPS="1", **settings)
+        try:
+            window = zorva.window()
+        except AssertionError:
+            if zorva.finish() == NO_WINDOW_EXIT_CODE and "SDL_RENDER_DRIVER" in settings:
+                self.skipTest("no such renderer here: " + zorva.stderr())
+            raise
+        shot = self.first_picture(window)
+        self.assertEqual(shot[:2], (960, 720), "first window size on a 1280×1024 desktop")
+        self.assertEqual(picture_problems(shot, self.reference(0)), [])
+        # Resized, the picture keeps its 4:3 shape, with black at the sides or above and below.
+        for width, height in ((1000, 600), (640, 900), (1280, 960)):
+            self.assert_resized_picture_right(window, width, height)
+        self.hold_key(window, "Escape")
+        self.assert_ended_normally(zorva, zorva.finish())
+
+    def test_closing_the_window_or_a_request_to_end_acts_as_escape(self):
+        for how in ("close", signal.SIGTERM, signal.SIGHUP):
+            with self.subTest(how=str(how)):
+                zorva = self.start()
+                window = zorva.window()
+                self.first_picture(window)
+                if how == "close":
+                    close_window(window)
+                else:
+                    zorva.process.send_signal(how)
+                self.assert_ended_normally(zorva, zorva.finish())
+
+    def test_ctrl_break_adds_caret_c_and_exit_code_255(self):
+        for how in ("SIGINT", "ctrl+Pause", "ctrl+Scroll_Lock"):
+            with self.subTest(how=how):
+                zorva = self.start()
+                window = zorva.window()
+                self.first_picture(window)
+                if how == "SIGINT":
+                    zorva.process.send_signal(signal.SIGINT)
+                else:
+                    x11("xdotool", "windowfocus", "--sync", window)
+                    x11("xdotool", "key", how)
+                # The animation goes on; the break shows only when Escape ends the run.
+                time.sleep(0.3)
+                self.assertIsNone(zorva.process.poll())
+                self.hold_key(window, "Escape")
+                code = zorva.finish()
+                self.assertEqual(code, 255, zorva.stderr())
+                self.assertEqual(zorva.terminal_output, FAREWELL + b"^C\r\n")
+                self.assertEqual(zorva.stdout(), b"")
+
+    def test_without_a_terminal_the_farewell_goes_to_standard_error(self):
+        zorva = self.start(terminal=False)
+        self.first_picture(zorva.window())
+        zorva.process.send_signal(signal.SIGTERM)
+        self.assertEqual(zorva.finish(), 0)
+        self.assertEqual(zorva.stderr(), "ZORVA demoja.\n")
+        self.assertEqual(zorva.stdout(), b"")
+
+    def test_the_pace_setting(self):
+        # A good value is taken silently; a bad one is named, and the default pace is used.
+        cases = {"0": None, "120": None, "2.5": None,
+                 "fast": "70.086", "-5": "70.086", "": "70.086", "1e3": "70.086"}
+        for value, complaint in cases.items():
+            with self.subTest(value=value):
+                zorva = self.start(ZORVA_FPS=value)
+                window = zorva.window()
+                self.first_picture(window)
+                self.hold_key(window, "Escape")
+                self.assertEqual(zorva.finish(), 0)
+                self.assertEqual(zorva.terminal_output, FAREWELL)
+                lines = zorva.stderr().splitlines()
+                if complaint is None:
+                    self.assertEqual(lines, [])
+                    continue
+                self.assertEqual(len(lines), 1, lines)
+                self.assertIn("ZORVA_FPS", lines[0])
+                self.assertIn(complaint, lines[0])
+
+    def test_without_a_display_one_line_points_to_zorva_capture(self):
+        cases = {"no display at all": {"DISPLAY": None},
+                 "a display that is not there": {"DISPLAY": ":%d" % (int(display[1:]) + 50)}}
+        for name, settings in cases.items():
+            with self.subTest(name):
+                zorva = self.start(**settings)
+                self.assertEqual(zorva.finish(), NO_WINDOW_EXIT_CODE)
+                lines = zorva.stderr().splitlines()
+                self.assertEqual(len(lines), 1, lines)
+                self.assertIn("zorva-capture", lines[0])
+                self.assertEqual(zorva.stdout(), b"")
+                self.assertEqual(zorva.terminal_output, b"")
+
+
+def close_window(window):
+    """Asks the window to close as a window manager's close button does: WM_DELETE_WINDOW."""
+    xlib = ctypes.cdll.LoadLibrary("libX11.so.6")
+    xlib.XOpenDisplay.restype = ctypes.c_void_p
+    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    xlib.XInternAtom.restype = ctypes.c_ulong
+    xlib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    xlib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                                ctypes.c_void_p]
+    xlib.XFlush.argtypes = [ctypes.c_void_p]
+    xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+    class ClientMessage(ctypes.Structure):
+        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
+                    ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
+                    ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                    ("format", ctypes.c_int), ("data", ctypes.c_long * 5),
+                    ("padding", ctypes.c_long * 12)]  # an XEvent is 24 longs
+
+    connection = xlib.XOpenDisplay(display.encode())
+    assert connection, "cannot reach the X display"
+    event = ClientMessage()
+    event.type = 33  # ClientMessage
+    event.window = int(window)
+    event.message_type = xlib.XInternAtom(connection, b"WM_PROTOCOLS", False)
+    event.format = 32
+    event.data[0] = xlib.XInternAtom(connection, b"WM_DELETE_WINDOW", False)
+    event.data[1] = 0  # CurrentTime
+    assert xlib.XSendEvent(connection, int(window), False, 0, ctypes.byref(event))
+    xlib.XFlush(connection)
+    xlib.XCloseDisplay(connection)
+
+
+if __name__ == "__main__":
+    if not (os.access(ZORVA, os.X_OK) and os.access(ZORVA_CAPTURE, os.X_OK)):
+        sys.exit("set ZORVA and ZORVA_CAPTURE to the programs")
+    missing = [tool for tool in TOOLS if shutil.which(tool) is None]
+    if missing:
+        print("skipped: missing " + ", ".join(missing))
+        sys.exit(SKIPPED_EXIT_CODE)
+    unittest.main(verbosity=2)
