@@ -91,7 +91,7 @@ TEST_F(CaptureTest, FrameZeroIsTheReferenceFrameAwayFromTheBanner) {
   ASSERT_EQ(raw.size(), static_cast<size_t>(kRawFrameBytes));
   for (int i = 0; i < kFrameBytes; ++i) {
     const int x = i % 320, y = i / 320;
-    if (x < 150 && y >= 145) continue;  // the banner
+    if (x < 150 && y >= 145) continue;              // the banner
     if (x >= 249 && y >= 99 && y <= 134) continue;  // the inset, with its own banner
     ASSERT_EQ(static_cast<std::uint8_t>(raw[i]), reference[i]) << x << "," << y;
   }

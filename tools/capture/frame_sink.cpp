@@ -126,7 +126,8 @@ std::unique_ptr<FrameSink> OpenFrameSink(const CaptureOptions& options, std::str
   } else if (IsVideoExtension(extension)) {
     return OpenVideoSink(options, extension, error);
   } else {
-    *error = "unknown output format " + Quoted(extension) + " (use .raw, .png, .gif, .mp4 or .webm)";
+    *error =
+        "unknown output format " + Quoted(extension) + " (use .raw, .png, .gif, .mp4 or .webm)";
   }
   return nullptr;
 }
