@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -36,7 +37,7 @@ class CaptureTest : public ::testing::Test {
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir_ = pattern;
   }
-  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
 
   // Runs the tool with arguments (a shell word list) in the test's folder; returns its exit code.
   int Capture(const std::string& arguments) {
@@ -49,15 +50,11 @@ class CaptureTest : public ::testing::Test {
     std::remove((dir_ + "/stderr.txt").c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
-  std::vector<std::string> Files() {
+  std::vector<std::string> Files() const {
     std::vector<std::string> names;
-    const std::string listing = dir_ + "/.listing";
-    std::system(("ls -A '" + dir_ + "' > '" + listing + "'").c_str());
-    std::ifstream in(listing);
-    for (std::string name; std::getline(in, name);) {
-      if (name != ".listing") names.push_back(name);
+    for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+      names.push_back(entry.path().filename().string());
     }
-    std::remove(listing.c_str());
     return names;
   }
 
