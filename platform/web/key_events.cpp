@@ -12,7 +12,7 @@ void ApplyKeyEvent(std::int32_t event) {
   } else if ((event & kKeyTyped) != 0) {
     emulated::KeyDown(make_code, character);
   } else {
-    emulated::machine().port60 = make_code;
+    emulated::KeyboardByte(make_code);
   }
 }
 
