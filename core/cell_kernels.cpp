@@ -1,8 +1,10 @@
 #include "core/cell_kernels.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
+#include <iterator>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -101,74 +103,90 @@ __attribute__((target("avx2"))) void ColourBandsAvx2(const Real6* column_wave, s
   }
 }
 
-// The band indices of 32 rows of a column from first on, each less that of the first row of its
-// half of the register. lower_steps and upper_steps hold step × 0..15 and step × 16..31, where
-// step is h + 10.
-__attribute__((target("avx2"))) __m256i BandOffsetsAvx2(int step, int first, __m256i lower_steps,
-                                                        __m256i upper_steps) {
-  const __m256i multiplier = _mm256_set1_epi16(static_cast<std::int16_t>(kBandIndexMultiplier));
-  const __m256i products = _mm256_set1_epi16(static_cast<std::int16_t>(step * (first + 10)));
-  // (52429 n) >> 22 as the high half of the unsigned 16-bit product, shifted by 6 more.
-  const __m256i lower =
-      _mm256_srli_epi16(_mm256_mulhi_epu16(_mm256_add_epi16(products, lower_steps), multiplier),
-                        kBandIndexShift - 16);
-  const __m256i upper =
-      _mm256_srli_epi16(_mm256_mulhi_epu16(_mm256_add_epi16(products, upper_steps), multiplier),
-                        kBandIndexShift - 16);
-  // Packing interleaves the halves' eight-byte runs; the permutation puts them back in order.
-  const __m256i indices = _mm256_permute4x64_epi64(_mm256_packus_epi16(lower, upper), 0xD8);
-  return _mm256_sub_epi8(indices, _mm256_shuffle_epi8(indices, _mm256_setzero_si256()));
-}
+// A column's rows go in groups of 32, 1..32, 33..64 and 65..96, and the last sixteen, 85..100,
+// repeating rows 85..96. Each half of a group takes its sixteen colours from its own 32-byte window
+// of the table, from the band index of its first row on: over sixteen rows the index grows by at
+// most 22. A byte shuffle picks from each 16-byte half of a window; where the index grows by at
+// most 15 over sixteen rows, in columns up to 70, the upper half is never reached.
+//
+// What to pick depends on the cell alone, so the compiler works it out from BandIndex: for each
+// column and group, the byte of the window that each row's colour is in, plus 70h. A shuffle index
+// with its top bit set yields 0, so the lower 16 bytes of a window give the offsets up to 15 and
+// the upper 16, indexed by the same value with the top bit flipped, those from 16 on.
+constexpr int kFillGroups[] = {1, 33, 65, kRows - 15};
 
-// A column's rows go in groups of 32, and the last sixteen, 85..100, repeating rows 85..96. Each
-// half of a group takes its sixteen colours from its own 32-byte window of the table, from the
-// band index of its first row on: over sixteen rows the index grows by at most 22. A byte shuffle
-// picks from each 16-byte half of a window; where the index grows by at most 15 over sixteen rows,
-// in columns up to 70, the upper half is never reached.
+struct BandWindows {
+  std::uint8_t picks[32];
+  std::uint8_t low_base;   // the band index of the group's first row
+  std::uint8_t high_base;  // that of its seventeenth
+};
+
+constexpr auto kBandWindows = [] {
+  std::array<std::array<BandWindows, std::size(kFillGroups)>, kColumns + 1> windows{};
+  for (int h = 1; h <= kColumns; ++h) {
+    for (std::size_t g = 0; g < std::size(kFillGroups); ++g) {
+      const int first = kFillGroups[g];
+      const int rows = std::min(32, kRows + 1 - first);
+      BandWindows& w = windows[h][g];
+      w.low_base = static_cast<std::uint8_t>(BandIndex(h, first));
+      w.high_base = static_cast<std::uint8_t>(rows > 16 ? BandIndex(h, first + 16) : w.low_base);
+      for (int k = 0; k < rows; ++k) {
+        const int base = k < 16 ? w.low_base : w.high_base;
+        w.picks[k] = static_cast<std::uint8_t>(BandIndex(h, first + k) - base + 0x70);
+      }
+    }
+  }
+  return windows;
+}();
+
+static_assert(
+    [] {
+      for (int h = 1; h <= kColumns; ++h) {
+        for (std::size_t g = 0; g < std::size(kFillGroups); ++g) {
+          const BandWindows& w = kBandWindows[h][g];
+          if (w.high_base + 32 > kBandTableBytes) return false;
+          for (int k = 0; k < std::min(32, kRows + 1 - kFillGroups[g]); ++k) {
+            if (w.picks[k] < 0x70 || w.picks[k] > 0x70 + 22) return false;
+          }
+        }
+      }
+      return true;
+    }(),
+    "a group's colours lie beyond its windows");
+
 __attribute__((target("avx2"))) void FillBandsAvx2(std::uint8_t (*field)[kFieldRows],
                                                    const std::uint8_t* band) {
-  const __m256i lower_rows =
-      _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-  const __m256i upper_rows = _mm256_add_epi16(lower_rows, _mm256_set1_epi16(16));
-  // A shuffle index with its top bit set yields 0: offsets 16.. are pushed past 127 for the lower
-  // 16 bytes of a window, offsets ..15 wrap below 0 for the upper 16.
-  const __m256i into_lower = _mm256_set1_epi8(0x70);
-  const __m256i into_upper = _mm256_set1_epi8(-16);
+  const __m256i flip = _mm256_set1_epi8(static_cast<char>(0x80));
   for (int h = 1; h <= kColumns; ++h) {
-    const int step = h + 10;
-    const bool one_half = 15 * step + 79 < 16 * 80;
-    const __m256i steps = _mm256_set1_epi16(static_cast<std::int16_t>(step));
-    const __m256i lower_steps = _mm256_mullo_epi16(steps, lower_rows);
-    const __m256i upper_steps = _mm256_mullo_epi16(steps, upper_rows);
-    for (const int first : {1, 33, 65}) {
-      const __m256i offsets = BandOffsetsAvx2(step, first, lower_steps, upper_steps);
-      const std::uint8_t* low_window = band + BandIndex(h, first);
-      const std::uint8_t* high_window = band + BandIndex(h, first + 16);
-      __m256i colours =
-          _mm256_shuffle_epi8(_mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(high_window),
-                                                  reinterpret_cast<const __m128i*>(low_window)),
-                              _mm256_adds_epu8(offsets, into_lower));
+    const bool one_half = 15 * (h + 10) + 79 < 16 * 80;
+    for (std::size_t g = 0; g + 1 < std::size(kFillGroups); ++g) {
+      const BandWindows& w = kBandWindows[h][g];
+      const __m256i picks = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w.picks));
+      __m256i colours = _mm256_shuffle_epi8(
+          _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(band + w.high_base),
+                              reinterpret_cast<const __m128i*>(band + w.low_base)),
+          picks);
       if (!one_half) {
         colours = _mm256_or_si256(
-            colours, _mm256_shuffle_epi8(
-                         _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(high_window + 16),
-                                             reinterpret_cast<const __m128i*>(low_window + 16)),
-                         _mm256_add_epi8(offsets, into_upper)));
+            colours,
+            _mm256_shuffle_epi8(
+                _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(band + w.high_base + 16),
+                                    reinterpret_cast<const __m128i*>(band + w.low_base + 16)),
+                _mm256_xor_si256(picks, flip)));
       }
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(&field[h][first]), colours);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(&field[h][kFillGroups[g]]), colours);
     }
-    constexpr int kLast = kRows - 15;
-    const __m128i offsets =
-        _mm256_castsi256_si128(BandOffsetsAvx2(step, kLast, lower_steps, upper_steps));
-    const std::uint8_t* window = band + BandIndex(h, kLast);
-    __m128i colours = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(window)),
-                                       _mm_adds_epu8(offsets, _mm256_castsi256_si128(into_lower)));
+    const BandWindows& w = kBandWindows[h][std::size(kFillGroups) - 1];
+    const __m128i picks = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w.picks));
+    __m128i colours = _mm_shuffle_epi8(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(band + w.low_base)), picks);
     if (!one_half) {
       colours = _mm_or_si128(
-          colours, _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(window + 16)),
-                                    _mm_add_epi8(offsets, _mm256_castsi256_si128(into_upper))));
+          colours, _mm_shuffle_epi8(
+                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(band + w.low_base + 16)),
+                       _mm_xor_si128(picks, _mm256_castsi256_si128(flip))));
     }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(&field[h][kLast]), colours);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&field[h][kRows - 15]), colours);
   }
 }
 
