@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "core/banner.h"
-#include "core/real6.h"
+#include "core/cell_kernels.h"
 #include "core/wave_tables.h"
 
 std::uint8_t ColourField[kFieldColumns][kFieldRows];
@@ -14,7 +15,6 @@ namespace {
 
 constexpr int kColumns = 106;
 constexpr int kRows = 100;
-constexpr int kFirstAlwaysBandRow = 66;
 // The banner can raise cells only in these columns, from this row down.
 constexpr int kFirstBannerColumn = 8;
 constexpr int kLastBannerColumn = 48;
@@ -22,25 +22,101 @@ constexpr int kFirstBannerRow = 84;
 constexpr int kPictureWidth = 3 * kColumns;  // pixel columns 318 and 319 are never drawn
 constexpr int kInsetLeft = 250;
 constexpr int kInsetBaseline = 150;
-constexpr int kInsetWidth = 54;
-constexpr int kInsetHeight = 34;
-// The colour field and the picture are moved a word at a time, lowest address in the low byte.
-static_assert(std::endian::native == std::endian::little);
 
-// The band index of cell (h, j) without the phase is ((h + 10)(j + 10)) div 80: 1 at cell (1, 1),
-// 159 at cell (106, 100).
-constexpr int kLastBandBase = (kColumns + 10) * (kRows + 10) / 80;
-
-std::uint8_t LowByte(std::int32_t value) {
-  return static_cast<std::uint8_t>(value & 0xFF);
+// A colour as the emboss greys it: blue 1..32 to 98..129, red 33..64 to 32 and so on to 129.
+std::uint8_t Greyed(std::uint8_t colour) {
+  if (colour >= 33 && colour <= 64) colour = 32;
+  if (colour >= 1 && colour <= 32) colour = static_cast<std::uint8_t>(colour + 97);
+  return colour;
 }
 
-std::uint8_t BandColour(Real6 column_wave) {
-  return LowByte(RoundNearest(column_wave * 31.0) + 32);
+// The number of rows the emboss lifts a cell of this colour by, colour div 6: for a byte,
+// (171 colour) >> 10, which the compiler would otherwise leave to a division instruction.
+constexpr int Lift(std::uint8_t colour) {
+  return static_cast<int>(colour * 171u >> 10);
+}
+static_assert(
+    [] {
+      for (int colour = 0; colour <= 255; ++colour) {
+        if (Lift(static_cast<std::uint8_t>(colour)) != colour / 6) return false;
+      }
+      return true;
+    }(),
+    "the lift's multiplication differs from its division");
+
+// Rows t and t + 1 of a column as the emboss of a cell whose colour lifts it to row t leaves them.
+void EmbossTarget(std::uint8_t* column, int t) {
+  const std::uint8_t grey = Greyed(column[t]);
+  column[t] = grey;
+  // With the font's banner this never reaches row 101: row 100 carries no banner pixel.
+  if (t + 1 <= kRows) column[t + 1] = column[t + 1] < 100 ? grey : column[t + 1];
 }
 
-std::uint8_t WaveColour(Real6 sum) {
-  return LowByte(81 - RoundNearest(sum * 8.0));
+// The emboss of the banner's cells, rows 84..100 of columns 8..48, each cell first taking its
+// band colour. Only a cell with a banner pixel changes anything, and only in its own row and those
+// above it, besides a copy into the row below, which that row's own colour then replaces. So only
+// cells with a pixel are visited, a pixel's two rows at once, each cell taking its colour again
+// first and the row below it right after. The columns do not touch each other, so the pixels go
+// row by row across the columns rather than down each column: the processor can then work on
+// several at once instead of waiting on each one's changes to the one above it, and each pixel
+// row's columns are the set bits of one word, with no test per cell that could be mispredicted.
+void EmbossBanner() {
+  constexpr int kPixelRows = (kRows - kFirstBannerRow) / 2 + 1;  // pixel r: rows 84 + 2r, 85 + 2r
+  std::uint64_t columns[kPixelRows] = {};                        // bit k: column 8 + k
+  // Column 8c + k is bit b = 8 − k of character c's glyph rows. The flags of one column for pixels
+  // 0..7 are eight bytes in a row; a byte's flag is whether it is 1, found for all eight at once.
+  for (int c = kFirstBannerColumn / 8; c <= kLastBannerColumn / 8; ++c) {
+    std::uint64_t set = 0;  // byte r, bit k: pixel r of column 8c + k
+    for (int k = 0; k < 8; ++k) {
+      const std::uint8_t* pixels = BannerBits[c][8 - k];
+      std::uint64_t flags;
+      std::memcpy(&flags, pixels, sizeof flags);
+      const std::uint64_t differs = flags ^ 0x0101010101010101u;  // a byte 0 where the flag is 1
+      const std::uint64_t nonzero =
+          (((differs & 0x7F7F7F7F7F7F7F7Fu) + 0x7F7F7F7F7F7F7F7Fu) | differs) & 0x8080808080808080u;
+      set |= ((nonzero ^ 0x8080808080808080u) >> 7) << k;
+      columns[kPixelRows - 1] |= std::uint64_t{pixels[kPixelRows - 1] == 1} << (8 * c + k);
+    }
+    for (int r = 0; r < kPixelRows - 1; ++r) columns[r] |= (set >> (8 * r) & 0xFF) << (8 * c);
+  }
+  for (int r = 0; r < kPixelRows; ++r) {
+    // Bit 8c + k stood for column 8c + k; only 8..48 carry the banner.
+    columns[r] = columns[r] >> kFirstBannerColumn &
+                 ((std::uint64_t{1} << (kLastBannerColumn - kFirstBannerColumn + 1)) - 1);
+  }
+  // Pixel r's rows j, j + 1 and the row j + 2 below them still hold their band colours when its
+  // cells come: the cells above changed only rows up to j and gave row j its colour back.
+  for (int r = 0; r < kPixelRows - 1; ++r) {
+    const int j = kFirstBannerRow + 2 * r;
+    for (std::uint64_t left = columns[r]; left != 0; left &= left - 1) {
+      std::uint8_t* column = ColourField[kFirstBannerColumn + std::countr_zero(left)];
+      const std::uint8_t below = column[j + 1];
+      const std::uint8_t next = column[j + 2];
+      const int lift = Lift(column[j]);
+      if (lift > 0 && Lift(below) == lift) {
+        // Mostly both cells lift by the same rows: the lower cell then greys the row the upper
+        // one has just copied into, which already holds a grey or a colour of 100 or more, both
+        // left as they are; what remains of it is the copy into the row below.
+        const int t = j - lift;
+        const std::uint8_t grey = Greyed(column[t]);
+        column[t] = grey;
+        if (column[t + 1] < 100) column[t + 1] = grey;
+        const std::uint8_t copied = column[t + 1];
+        column[j + 1] = below;
+        if (column[t + 2] < 100) column[t + 2] = copied;
+      } else {
+        EmbossTarget(column, j - lift);
+        column[j + 1] = below;
+        EmbossTarget(column, j + 1 - Lift(below));
+      }
+      column[j + 2] = next;
+    }
+  }
+  // The last pixel covers row 100 alone.
+  for (std::uint64_t left = columns[kPixelRows - 1]; left != 0; left &= left - 1) {
+    std::uint8_t* column = ColourField[kFirstBannerColumn + std::countr_zero(left)];
+    EmbossTarget(column, kRows - Lift(column[kRows]));
+  }
 }
 
 // The colour rule: sweeping bands of blue and red, except in the upper two thirds where the ripple
@@ -49,83 +125,38 @@ std::uint8_t WaveColour(Real6 sum) {
 // For speed the rule is applied in another order, with the same result:
 // - The band colour depends on a cell only through its band index, so the frame first rounds the
 //   colours of its 159 indices, once each.
-// - Every cell of a column first takes its band colour; in rows up to 65 the wave colour then
-//   replaces it where the mask is set or the sum is too deep. No sum of a column is deeper than
-//   the one with the lowest row wave, so where that one is not too deep, the column has no trough.
-// - The emboss of a cell acts right after its colour, on the cells above it as they are then.
-//   From row 84 down all colours are band colours, final as soon as they are looked up; but the
-//   emboss of the cell above may have copied grey onto the cell, which in the rule's order the
-//   cell's own colour replaces. So there each cell takes its colour again right before its emboss.
-void ComputeColourField(std::int16_t scroll, std::int16_t phase) {
-  std::uint8_t band[kLastBandBase + 1];
-  for (int base = 1; base <= kLastBandBase; ++base)
-    band[base] = BandColour(ColumnWave[base + phase]);
-  const Real6* row_wave = RowWaveWork + scroll;
-  Real6 lowest_row_wave = row_wave[1];
-  for (int j = 2; j < kFirstAlwaysBandRow; ++j) {
-    if (row_wave[j] < lowest_row_wave) lowest_row_wave = row_wave[j];
-  }
-  for (int h = 1; h <= kColumns; ++h) {
-    std::uint8_t* column = ColourField[h];
-    // The band index (h + 10)(j + 10) div 80 without a division: for the products here, below
-    // 2^14, n div 80 is (52429 n) >> 22, and 52429 (h + 10)(j + 10) grows by a constant. A
-    // loop step per cell would cost about as much as the cell's look-up.
-    const std::uint32_t row_step = (h + 10) * 52429u;
-    std::uint32_t scaled = 11 * row_step;
-#pragma GCC unroll 4
-    for (int j = 1; j <= kRows; ++j, scaled += row_step) column[j] = band[scaled >> 22];
-
-    const Real6 column_wave = ColumnWaveWork[h + 2 * scroll];
-    const bool has_trough = (column_wave + lowest_row_wave) * 16.0 < -31.0;
-    const std::uint8_t* mask = RippleMask[h];
-    // The mask is read eight rows at a time: most groups hold no flag, and then, unless the
-    // column has a trough, none of their cells takes the wave colour.
-    for (int group = 1; group < kFirstAlwaysBandRow; group += 8) {
-      std::uint64_t flags;
-      std::memcpy(&flags, mask + group, sizeof flags);  // rows past 65 are read, not used
-      if (flags == 0 && !has_trough) continue;
-      for (int j = group; j < std::min(group + 8, kFirstAlwaysBandRow); ++j) {
-        const Real6 sum = column_wave + row_wave[j];
-        if (mask[j] != 0 || (has_trough && sum * 16.0 < -31.0)) column[j] = WaveColour(sum);
-      }
-    }
-
-    if (h >= kFirstBannerColumn && h <= kLastBannerColumn) {
-      for (int j = kFirstBannerRow; j <= kRows; ++j) {
-        column[j] = band[(h + 10) * (j + 10) / 80];
-        Emboss(h, j);
-      }
-    }
-  }
+// - Every cell first takes its band colour; in rows up to 65 the wave colour then replaces it
+//   where the mask is set or the sum is too deep.
+// - The emboss of a cell acts right after its colour, on the cells above it as they are then. It
+//   reaches rows 74..100 of its own column only, where every cell holds its band colour, so the
+//   whole banner can be embossed after all the colours, in the order the emboss keeps.
+void ComputeColourField(const CellKernels& kernels, std::int16_t scroll, std::int16_t phase) {
+  std::uint8_t band[kBandTableBytes] = {};
+  kernels.colour_bands(ColumnWave + phase, band);
+  kernels.fill_bands(ColourField, band);
+  kernels.paint_waves(ColourField, RippleMask, ColumnWaveWork + 2 * scroll, RowWaveWork + scroll);
+  EmbossBanner();
 }
 
 // The 3×3 blocks of a column overlap by a row, the later block winning, so cell row j shows in
 // pixel rows 2j + 1 and 2j + 2 (cell row 99 only in row 199, the last). The picture is written
-// row by row instead of block by block, a strip of four cell rows, eight pixel rows, in one far
-// write; one read of a colour-field column brings a cell and the three below it. A strip spans
-// whole Surface rows, so it carries the two pixels right of the picture, which no step draws,
-// with what they hold.
-void DrawTerrain() {
-  constexpr int kCellRows = 4;
-  std::uint8_t strip[2 * kCellRows * kSurfaceWidth];
-  for (int first = 1; first < kRows; first += kCellRows) {
-    for (int h = 1; h < kColumns; h += 2) {
-      std::uint32_t left;   // cells (h, first) .. (h, first + 3), the first in the low byte
-      std::uint32_t right;  // the same rows of column h + 1
-      std::memcpy(&left, &ColourField[h][first], sizeof left);
-      std::memcpy(&right, &ColourField[h + 1][first], sizeof right);
-      for (int r = 0; r < kCellRows; ++r) {
-        // One multiplication spreads two cells over their six pixels. The store reaches two
-        // pixels further, which the next pair or the carried pixels then overwrite.
-        const std::uint64_t pair = ((left >> (8 * r)) & 0xFF) | (((right >> (8 * r)) & 0xFF) << 24);
-        const std::uint64_t pixels = pair * 0x010101u;
-        std::uint8_t* row = strip + 2 * r * kSurfaceWidth + 3 * (h - 1);
-        std::memcpy(row, &pixels, sizeof pixels);
-        std::memcpy(row + kSurfaceWidth, &pixels, sizeof pixels);
-      }
-    }
+// row by row instead of block by block: where the BackBuffer can be written in place, all of it
+// at once; else a strip of four cell rows, eight pixel rows, at a time, each through a buffer in
+// one far write, carrying the two pixels right of the picture, which no step draws, with what
+// they hold.
+void DrawTerrain(const CellKernels& kernels, std::uint8_t (*inset)[kInsetWidth]) {
+  constexpr int kTop = 3;
+  if (std::uint8_t* const in_place = NearView(BackBuffer)) {
+    kernels.spread_cells(ColourField, 1, kSurfaceHeight - kTop, in_place + kTop * kSurfaceWidth,
+                         inset);
+    return;
+  }
+  constexpr int kStripCellRows = 4;
+  std::uint8_t strip[2 * kStripCellRows * kSurfaceWidth];
+  for (int first = 1; first < kRows; first += kStripCellRows) {
     const int top = 2 * first + 1;
-    const int height = std::min(2 * kCellRows, kSurfaceHeight - top);
+    const int height = std::min(2 * kStripCellRows, kSurfaceHeight - top);
+    kernels.spread_cells(ColourField, first, height, strip, inset);
     for (int y = 0; y < height; ++y) {
       const auto edge = static_cast<std::uint16_t>((top + y) * kSurfaceWidth + kPictureWidth);
       strip[y * kSurfaceWidth + kPictureWidth] = FarPeek(BackBuffer, edge);
@@ -139,15 +170,13 @@ void DrawTerrain() {
 
 // The inset: one pixel per two columns and three rows of cells. Drawn cell by cell, the last cell
 // on a pixel would win, so inset pixel (250 + m, 150 − bob + n) shows cell (min(2m + 1, 106),
-// min(3n + 2, 100)); each inset row is written whole, with those cells.
-void DrawInset(std::int16_t bob) {
-  std::uint8_t pixels[kInsetWidth];
+// min(3n + 2, 100)); each inset row is written whole, with those cells. The terrain has picked
+// them for the rows it shows, all but row 100, the last.
+void DrawInset(std::int16_t bob, std::uint8_t (*inset)[kInsetWidth]) {
+  PickInsetRow(ColourField, kRows, inset[kInsetHeight - 1]);
   for (int n = 0; n < kInsetHeight; ++n) {
-    const int j = n < kInsetHeight - 1 ? 3 * n + 2 : kRows;
-    for (int m = 0; m < kInsetWidth - 1; ++m) pixels[m] = ColourField[2 * m + 1][j];
-    pixels[kInsetWidth - 1] = ColourField[kColumns][j];
     const int y = kInsetBaseline - bob + n;
-    FarWrite(BackBuffer, static_cast<std::uint16_t>(y * kSurfaceWidth + kInsetLeft), pixels,
+    FarWrite(BackBuffer, static_cast<std::uint16_t>(y * kSurfaceWidth + kInsetLeft), inset[n],
              kInsetWidth);
   }
 }
@@ -169,17 +198,18 @@ void Emboss(int h, int j) {
   if (h < kFirstBannerColumn || h > kLastBannerColumn || j < kFirstBannerRow) return;
   if (BannerBits[h / 8][8 - h % 8][(j - kFirstBannerRow) / 2] != 1) return;
   std::uint8_t* column = ColourField[h];
-  const int t = j - column[j] / 6;
-  if (column[t] >= 33 && column[t] <= 64) column[t] = 32;
-  if (column[t] >= 1 && column[t] <= 32) column[t] = static_cast<std::uint8_t>(column[t] + 97);
-  // With the font's banner this never reaches row 101: row 100 carries no banner pixel.
-  if (t + 1 <= kRows && column[t + 1] < 100) column[t + 1] = column[t];
+  EmbossTarget(column, j - Lift(column[j]));
 }
 
 void ComposeFrame(std::int16_t scroll, std::int16_t phase) {
+  ComposeFrame(scroll, phase, FrameCellKernels());
+}
+
+void ComposeFrame(std::int16_t scroll, std::int16_t phase, const CellKernels& kernels) {
   const auto bob = static_cast<std::int16_t>(phase < 50 ? 50 - phase : phase - 50);
-  ComputeColourField(scroll, phase);
-  DrawTerrain();
-  DrawInset(bob);
+  ComputeColourField(kernels, scroll, phase);
+  std::uint8_t inset[kInsetHeight][kInsetWidth];
+  DrawTerrain(kernels, inset);
+  DrawInset(bob, inset);
   DrawInsetFrame(bob);
 }

@@ -11,8 +11,12 @@ inline constexpr int kFieldRows = 101;     // j = 0..100; row 0 stays 0
 // The palette index of every terrain cell, [h][j], recomputed each frame.
 extern std::uint8_t ColourField[kFieldColumns][kFieldRows];
 
+struct CellKernels;
+
 // Draws the frame for the counters scroll (0..245) and phase (0..99).
 void ComposeFrame(std::int16_t scroll, std::int16_t phase);
+// The same on the given forms of the bulk steps (see cell_kernels.h) rather than the processor's.
+void ComposeFrame(std::int16_t scroll, std::int16_t phase, const CellKernels& kernels);
 
 // The emboss step for cell (h, j), run right after the cell's colour: where the banner has a
 // pixel, the cell v = colour / 6 rows above turns grey (blue 1..32 to 98..129, red 33..64 to

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "core/banner.h"
+#include "core/cell_kernels.h"
 #include "core/wave_tables.h"
 #include "draw/draw.h"
 #include "tests/golden.h"
@@ -13,10 +16,27 @@
 
 namespace {
 
-// Composes into a cleared BackBuffer in the emulated PC's memory, with the tables built.
-class ComposeTest : public SurfaceFixture {
+// The forms of the frame's bulk steps that every frame test runs on.
+struct KernelForm {
+  const char* name;
+  const CellKernels* (*kernels)();
+};
+const KernelForm kKernelForms[] = {{"Plain", [] { return &kPlainCellKernels; }},
+                                   {"Vector", VectorCellKernels}};
+std::string FormName(const ::testing::TestParamInfo<KernelForm>& info) {
+  return info.param.name;
+}
+void PrintTo(const KernelForm& form, std::ostream* os) {
+  *os << form.name;
+}
+
+// Composes into a cleared BackBuffer in the emulated PC's memory, with the tables built, on one
+// form of the bulk steps; where this processor has no vector form, its tests are skipped.
+class ComposeTest : public SurfaceFixture, public ::testing::WithParamInterface<KernelForm> {
  protected:
   void SetUp() override {
+    kernels_ = GetParam().kernels();
+    if (kernels_ == nullptr) GTEST_SKIP() << "no vector form on this processor";
     SurfaceFixture::SetUp();
     BuildTablesOn(NumericPath::kEmulation);
     std::memset(BannerBits, 0, sizeof BannerBits);
@@ -26,14 +46,20 @@ class ComposeTest : public SurfaceFixture {
   void TearDown() override { std::memset(BannerBits, 0, sizeof BannerBits); }
 
   static std::uint8_t Pixel(int x, int y) { return SurfaceBytes(BackBuffer)[y * 320 + x]; }
+  void Compose(int scroll, int phase) const {
+    ComposeFrame(static_cast<std::int16_t>(scroll), static_cast<std::int16_t>(phase), *kernels_);
+  }
+
+ private:
+  const CellKernels* kernels_ = nullptr;
 };
 
-TEST_F(ComposeTest, EmptyBannerFramesEqualTheReference) {
+TEST_P(ComposeTest, EmptyBannerFramesEqualTheReference) {
   REQUIRE_GOLDEN();
   for (const auto& [scroll, phase] : golden::kFrames) {
     const std::vector<std::uint8_t> reference = golden::Frame(scroll, phase);
     ASSERT_EQ(reference.size(), 64000u);
-    ComposeFrame(static_cast<std::int16_t>(scroll), static_cast<std::int16_t>(phase));
+    Compose(scroll, phase);
     const std::uint8_t* frame = SurfaceBytes(BackBuffer);
     int mismatches = 0;
     for (int i = 0; i < 64000 && mismatches < 10; ++i) {
@@ -47,18 +73,18 @@ TEST_F(ComposeTest, EmptyBannerFramesEqualTheReference) {
 }
 
 // A frame depends only on the counters: composing over an older frame changes nothing.
-TEST_F(ComposeTest, FrameDoesNotDependOnThePreviousOne) {
-  ComposeFrame(128, 50);
+TEST_P(ComposeTest, FrameDoesNotDependOnThePreviousOne) {
+  Compose(128, 50);
   const std::vector<std::uint8_t> fresh(SurfaceBytes(BackBuffer), SurfaceBytes(BackBuffer) + 64000);
-  ComposeFrame(3, 97);
-  ComposeFrame(128, 50);
+  Compose(3, 97);
+  Compose(128, 50);
   EXPECT_EQ(0, std::memcmp(fresh.data(), SurfaceBytes(BackBuffer), 64000));
 }
 
-TEST_F(ComposeTest, UnwrittenBordersStayBlackAndTheFrameEnclosesTheInset) {
+TEST_P(ComposeTest, UnwrittenBordersStayBlackAndTheFrameEnclosesTheInset) {
   for (const auto& [phase, top] : {std::pair{0, 99}, std::pair{50, 149}, std::pair{99, 100}}) {
     ClearSurface(BackBuffer, 0);
-    ComposeFrame(0, static_cast<std::int16_t>(phase));
+    Compose(0, phase);
     for (int y = 0; y < 200; ++y) {
       for (int x = 0; x < 320; ++x) {
         if (y < 3 || x >= 318) {
@@ -82,8 +108,8 @@ TEST_F(ComposeTest, UnwrittenBordersStayBlackAndTheFrameEnclosesTheInset) {
 }
 
 // Row 199 shows cell row 99; cell row 100 shows only in the inset.
-TEST_F(ComposeTest, LargePictureShowsEachCellAsOverlappingBlocks) {
-  ComposeFrame(17, 83);
+TEST_P(ComposeTest, LargePictureShowsEachCellAsOverlappingBlocks) {
+  Compose(17, 83);
   for (int y = 3; y < 200; ++y) {
     for (int x = 0; x < 318; ++x) {
       const int h = x / 3 + 1;
@@ -99,10 +125,10 @@ TEST_F(ComposeTest, LargePictureShowsEachCellAsOverlappingBlocks) {
 
 // The picture goes out in whole Surface rows; the pixels it never draws keep what they hold, here
 // a colour that no step draws.
-TEST_F(ComposeTest, PixelsOutsideThePictureKeepWhatTheyHold) {
+TEST_P(ComposeTest, PixelsOutsideThePictureKeepWhatTheyHold) {
   ClearSurface(BackBuffer, 200);
   for (const auto& [scroll, phase] : {std::pair{0, 0}, std::pair{245, 99}}) {
-    ComposeFrame(static_cast<std::int16_t>(scroll), static_cast<std::int16_t>(phase));
+    Compose(scroll, phase);
     for (int y = 0; y < 200; ++y) {
       for (int x = 0; x < 320; ++x) {
         if (y < 3 || x >= 318) {
@@ -126,7 +152,7 @@ class ColourRuleTest : public ComposeTest {
   }
 };
 
-TEST_F(ColourRuleTest, PicksBandOrWaveColour) {
+TEST_P(ColourRuleTest, PicksBandOrWaveColour) {
   struct Case {
     const char* what;
     int h, j;
@@ -148,17 +174,17 @@ TEST_F(ColourRuleTest, PicksBandOrWaveColour) {
   for (const Case& c : cases) {
     BuildTablesOn(NumericPath::kEmulation);
     SetCell(c.h, c.j, c.mask, c.sum, c.band, c.phase);
-    ComposeFrame(0, static_cast<std::int16_t>(c.phase));
+    Compose(0, c.phase);
     EXPECT_EQ(ColourField[c.h][c.j], c.expected) << c.what;
   }
 }
 
-TEST_F(ColourRuleTest, BandIndexFollowsCellAndPhase) {
+TEST_P(ColourRuleTest, BandIndexFollowsCellAndPhase) {
   for (int phase : {0, 7, 99}) {
     BuildTablesOn(NumericPath::kEmulation);
     ColumnWave[1 + phase] = 10.0 / 31;    // (11 × 11) div 80 = 1 for cell (1, 1)
     ColumnWave[159 + phase] = 20.0 / 31;  // (116 × 110) div 80 = 159 for cell (106, 100)
-    ComposeFrame(0, static_cast<std::int16_t>(phase));
+    Compose(0, phase);
     EXPECT_EQ(ColourField[1][1], 42) << phase;
     EXPECT_EQ(ColourField[106][100], 52) << phase;
   }
@@ -167,7 +193,7 @@ TEST_F(ColourRuleTest, BandIndexFollowsCellAndPhase) {
 // Every row up to 65 can take the wave colour, through the mask or a trough, at either end of the
 // rows and on either side of a boundary between groups of eight rows; the other rows of the
 // column keep band colours (all below 64 here).
-TEST_F(ColourRuleTest, WaveColourReachesEveryRowUpTo65) {
+TEST_P(ColourRuleTest, WaveColourReachesEveryRowUpTo65) {
   constexpr int kH = 30;
   struct Case {
     const char* what;
@@ -193,7 +219,7 @@ TEST_F(ColourRuleTest, WaveColourReachesEveryRowUpTo65) {
     }
     RippleMask[kH][c.row] = c.mask;
     RowWaveWork[c.row] = c.row_wave;
-    ComposeFrame(0, 0);
+    Compose(0, 0);
     EXPECT_EQ(ColourField[kH][c.row], c.expected) << c.what;
     for (int j = 1; j <= 100; ++j) {
       if (j != c.row) {
@@ -214,7 +240,7 @@ class EmbossTest : public ComposeTest {
   }
 };
 
-TEST_F(EmbossTest, RaisesTheCellAboveAndRunsItDown) {
+TEST_P(EmbossTest, RaisesTheCellAboveAndRunsItDown) {
   struct Case {
     int own;  // colour of (kH, kJ); own / 6 rows up is the target t
     int target, below;
@@ -240,7 +266,7 @@ TEST_F(EmbossTest, RaisesTheCellAboveAndRunsItDown) {
 }
 
 // With v = 0 the target is the cell itself and the copy lands on the next row.
-TEST_F(EmbossTest, SmallColourRaisesItselfAndTheRowBelow) {
+TEST_P(EmbossTest, SmallColourRaisesItselfAndTheRowBelow) {
   ColourField[kH][kJ] = 5;
   ColourField[kH][kJ + 1] = 70;
   Emboss(kH, kJ);
@@ -248,7 +274,7 @@ TEST_F(EmbossTest, SmallColourRaisesItselfAndTheRowBelow) {
   EXPECT_EQ(ColourField[kH][kJ + 1], 102);
 }
 
-TEST_F(EmbossTest, OnlyCellsWithABannerPixelAreTouched) {
+TEST_P(EmbossTest, OnlyCellsWithABannerPixelAreTouched) {
   std::memset(BannerBits, 0, sizeof BannerBits);
   // Every flag the frame can reach set, except that r = 0 and 8, b = 8 and c = 6 are never set.
   for (int c = 1; c <= 5; ++c) {
@@ -275,21 +301,63 @@ TEST_F(EmbossTest, OnlyCellsWithABannerPixelAreTouched) {
 // band index 23, set to colour 5: the emboss of (9, 90) raises the cell itself (5 div 6 = 0) and
 // copies the grey onto (9, 91), whose own colour then replaces the copy before its emboss raises
 // it in turn. Every other cell of the column keeps the colour it has without the banner.
-TEST_F(EmbossTest, ComposeFrameEmbossesEachCellRightAfterItsColour) {
+TEST_P(EmbossTest, ComposeFrameEmbossesEachCellRightAfterItsColour) {
   ColumnWave[23] = -27.0 / 31;  // band colour 5
   std::memset(BannerBits, 0, sizeof BannerBits);
-  ComposeFrame(0, 0);
+  Compose(0, 0);
   std::uint8_t plain[101];
   std::memcpy(plain, ColourField[kH], sizeof plain);
   ASSERT_EQ(plain[kJ], 5);
   ASSERT_EQ(plain[kJ + 1], 5);
 
   BannerBits[1][7][3] = 1;
-  ComposeFrame(0, 0);
+  Compose(0, 0);
   for (int j = 1; j <= 100; ++j) {
     const int expected = j == kJ || j == kJ + 1 ? 5 + 97 : plain[j];
     EXPECT_EQ(ColourField[kH][j], expected) << "row " << j;
   }
 }
+
+// The frame embosses the banner in its own order; in the rule's, each cell of rows 84..100 of the
+// banner's columns, column by column and down each column, takes its band colour and then its
+// emboss. Frames of the demo's banner and of one with every flag set, which also reaches rows
+// 84, 85 and 100, are embossed both ways from the same colours.
+TEST_P(EmbossTest, BannerIsEmbossedAsCellByCellInTheRulesOrder) {
+  LoadRomFont(FontGlyphs);
+  std::uint8_t banner[sizeof BannerBits] = {};
+  for (const bool full : {false, true}) {
+    std::memset(BannerBits, 0, sizeof BannerBits);
+    if (full) {
+      std::memset(BannerBits, 1, sizeof BannerBits);
+    } else {
+      BuildBannerBits(BannerText);
+    }
+    std::memcpy(banner, BannerBits, sizeof banner);
+    for (int n = 0; n < 12300; n += 37) {
+      std::memset(BannerBits, 0, sizeof BannerBits);
+      Compose(n % 246, n % 100);
+      std::uint8_t expected[kFieldColumns][kFieldRows];
+      std::memcpy(expected, ColourField, sizeof expected);
+      std::memcpy(BannerBits, banner, sizeof banner);
+      Compose(n % 246, n % 100);
+      // The rule's order, on the colours of the frame without the banner.
+      std::uint8_t composed[kFieldColumns][kFieldRows];
+      std::memcpy(composed, ColourField, sizeof composed);
+      std::memcpy(ColourField, expected, sizeof expected);
+      for (int h = 8; h <= 48; ++h) {
+        for (int j = 84; j <= 100; ++j) {
+          ColourField[h][j] = expected[h][j];
+          Emboss(h, j);
+        }
+      }
+      ASSERT_EQ(0, std::memcmp(composed, ColourField, sizeof composed))
+          << (full ? "full banner" : "demo's banner") << ", frame " << n;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, ComposeTest, ::testing::ValuesIn(kKernelForms), FormName);
+INSTANTIATE_TEST_SUITE_P(Forms, ColourRuleTest, ::testing::ValuesIn(kKernelForms), FormName);
+INSTANTIATE_TEST_SUITE_P(Forms, EmbossTest, ::testing::ValuesIn(kKernelForms), FormName);
 
 }  // namespace

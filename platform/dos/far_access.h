@@ -55,6 +55,12 @@ inline void FarFillWords(std::uint16_t segment, std::uint16_t offset, std::uint1
       : "cc");
 }
 
+// Near code cannot address another segment's bytes here: surfaces are reached only through the
+// accessors.
+inline std::uint8_t* NearView(std::uint16_t) {
+  return nullptr;
+}
+
 // Moves count words from the source's offset 0 upward to the destination's offset 0 upward.
 inline void FarMoveWords(std::uint16_t source, std::uint16_t destination, std::uint16_t count) {
   std::uint16_t source_offset = 0;

@@ -46,6 +46,12 @@ inline void FarFillWords(std::uint16_t segment, std::uint16_t offset, std::uint1
   }
 }
 
+// The segment's 65,536 bytes as near memory, for code that writes a large part of a surface in
+// place; the real machine has no such view (there it gives nullptr).
+inline std::uint8_t* NearView(std::uint16_t segment) {
+  return pc::emulated::Linear(segment, 0);
+}
+
 // Moves count words from the source's offset 0 upward to the destination's offset 0 upward.
 inline void FarMoveWords(std::uint16_t source, std::uint16_t destination, std::uint16_t count) {
   std::memmove(pc::emulated::Linear(destination, 0), pc::emulated::Linear(source, 0), 2u * count);

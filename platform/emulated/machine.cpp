@@ -9,7 +9,7 @@
 
 namespace pc::emulated {
 
-std::uint8_t g_memory[kAddressSpaceBytes];
+alignas(64) std::uint8_t g_memory[kAddressSpaceBytes];
 
 namespace {
 

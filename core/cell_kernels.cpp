@@ -1,0 +1,420 @@
+#include "core/cell_kernels.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+#include <iterator>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace {
+
+constexpr int kColumns = 106;
+constexpr int kRows = 100;
+constexpr int kLastWaveRow = 65;
+// The plain spread stores pixels a word at a time, lowest address in the low byte.
+static_assert(std::endian::native == std::endian::little);
+
+void ColourBandsPlain(const Real6* column_wave, std::uint8_t* band) {
+  for (int b = 1; b <= kLastBandIndex; ++b)
+    band[b] = static_cast<std::uint8_t>((RoundNearest(column_wave[b] * 31.0) + 32) & 0xFF);
+}
+
+void FillBandsPlain(std::uint8_t (*field)[kFieldRows], const std::uint8_t* band) {
+  for (int h = 1; h <= kColumns; ++h) {
+    // The band index's product 52429 (h + 10)(j + 10) grows by a constant from row to row: a loop
+    // step per cell would cost about as much as the cell's look-up.
+    const std::uint32_t row_step = static_cast<std::uint32_t>(h + 10) * kBandIndexMultiplier;
+    std::uint32_t scaled = 11 * row_step;
+#pragma GCC unroll 4
+    for (int j = 1; j <= kRows; ++j, scaled += row_step)
+      field[h][j] = band[scaled >> kBandIndexShift];
+  }
+}
+
+bool IsDeep(Real6 sum) {
+  return sum * 16.0 < -31.0;
+}
+
+std::uint8_t WaveColour(Real6 sum) {
+  return static_cast<std::uint8_t>((81 - RoundNearest(sum * 8.0)) & 0xFF);
+}
+
+// No sum of a column is deeper than the one with its lowest row wave: where that one is not too
+// deep, only the mask picks wave colours.
+Real6 LowestRowWave(const Real6* row_wave, int first, int last) {
+  return *std::min_element(row_wave + first, row_wave + last + 1);
+}
+
+void PaintWavesPlain(std::uint8_t (*field)[kFieldRows], const std::uint8_t (*mask)[kFieldRows],
+                     const Real6* column_wave, const Real6* row_wave) {
+  const Real6 lowest_row_wave = LowestRowWave(row_wave, 1, kLastWaveRow);
+  for (int h = 1; h <= kColumns; ++h) {
+    const bool may_be_deep = IsDeep(column_wave[h] + lowest_row_wave);
+    // The mask is read eight rows at a time: most groups hold no flag, and then, unless the
+    // column may be deep, none of their cells takes the wave colour.
+    for (int group = 1; group <= kLastWaveRow; group += 8) {
+      std::uint64_t flags;
+      std::memcpy(&flags, &mask[h][group], sizeof flags);  // rows past 65 are read, not used
+      if (flags == 0 && !may_be_deep) continue;
+      for (int j = group; j < group + 8 && j <= kLastWaveRow; ++j) {
+        const Real6 sum = column_wave[h] + row_wave[j];
+        if (mask[h][j] != 0 || (may_be_deep && IsDeep(sum))) field[h][j] = WaveColour(sum);
+      }
+    }
+  }
+}
+
+void SpreadCellsPlain(const std::uint8_t (*field)[kFieldRows], int first, int pixel_rows,
+                      std::uint8_t* pixels, std::uint8_t (*inset)[kInsetWidth]) {
+  for (int y = 0; y < pixel_rows; ++y) {
+    const int j = first + y / 2;
+    std::uint8_t* row = pixels + y * kSurfaceWidth;
+    for (int h = 1; h < kColumns; h += 2) {
+      // One multiplication spreads two cells over their six pixels. The store reaches two pixels
+      // further, which the next pair overwrites; the last pair stores only its own six.
+      const std::uint64_t pair = field[h][j] | std::uint64_t{field[h + 1][j]} << 24;
+      const std::uint64_t spread = pair * 0x010101u;
+      std::memcpy(row + 3 * (h - 1), &spread, h + 2 < kColumns ? 8 : 6);
+    }
+    if (y % 2 == 0 && j % 3 == 2) PickInsetRow(field, j, inset[j / 3]);
+  }
+}
+
+#if defined(__x86_64__)
+
+// The vector forms round by the conversion to integers, which rounds as the processor's rounding
+// mode says; the program runs in the default mode, to nearest with halves to even, as
+// RoundNearest rounds.
+
+// Eight colours at a time; the last group also writes entry 160.
+__attribute__((target("avx2"))) void ColourBandsAvx2(const Real6* column_wave, std::uint8_t* band) {
+  const __m256d scale = _mm256_set1_pd(31.0);
+  for (int b = 1; b <= kLastBandIndex; b += 8) {
+    const __m128i rounded = _mm_packs_epi32(
+        _mm256_cvtpd_epi32(_mm256_mul_pd(_mm256_loadu_pd(column_wave + b), scale)),
+        _mm256_cvtpd_epi32(_mm256_mul_pd(_mm256_loadu_pd(column_wave + b + 4), scale)));
+    const __m128i colours =
+        _mm_and_si128(_mm_add_epi16(rounded, _mm_set1_epi16(32)), _mm_set1_epi16(0xFF));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(band + b), _mm_packus_epi16(colours, colours));
+  }
+}
+
+// A column's rows go in groups of 32, 1..32, 33..64 and 65..96, and the last sixteen, 85..100,
+// repeating rows 85..96. Each half of a group takes its sixteen colours from its own 32-byte window
+// of the table, from the band index of its first row on: over sixteen rows the index grows by at
+// most 22. A byte shuffle picks from each 16-byte half of a window; where the index grows by at
+// most 15 over sixteen rows, in columns up to 70, the upper half is never reached.
+//
+// What to pick depends on the cell alone, so the compiler works it out from BandIndex: for each
+// column and group, the byte of the window that each row's colour is in, plus 70h. A shuffle index
+// with its top bit set yields 0, so the lower 16 bytes of a window give the offsets up to 15 and
+// the upper 16, indexed by the same value with the top bit flipped, those from 16 on.
+constexpr int kFillGroups[] = {1, 33, 65, kRows - 15};
+
+struct BandWindows {
+  std::uint8_t picks[32];
+  std::uint8_t low_base;   // the band index of the group's first row
+  std::uint8_t high_base;  // that of its seventeenth
+};
+
+constexpr auto kBandWindows = [] {
+  std::array<std::array<BandWindows, std::size(kFillGroups)>, kColumns + 1> windows{};
+  for (int h = 1; h <= kColumns; ++h) {
+    for (std::size_t g = 0; g < std::size(kFillGroups); ++g) {
+      const int first = kFillGroups[g];
+      const int rows = std::min(32, kRows + 1 - first);
+      BandWindows& w = windows[h][g];
+      w.low_base = static_cast<std::uint8_t>(BandIndex(h, first));
+      w.high_base = static_cast<std::uint8_t>(rows > 16 ? BandIndex(h, first + 16) : w.low_base);
+      for (int k = 0; k < rows; ++k) {
+        const int base = k < 16 ? w.low_base : w.high_base;
+        w.picks[k] = static_cast<std::uint8_t>(BandIndex(h, first + k) - base + 0x70);
+      }
+    }
+  }
+  return windows;
+}();
+
+static_assert(
+    [] {
+      for (int h = 1; h <= kColumns; ++h) {
+        for (std::size_t g = 0; g < std::size(kFillGroups); ++g) {
+          const BandWindows& w = kBandWindows[h][g];
+          if (w.high_base + 32 > kBandTableBytes) return false;
+          for (int k = 0; k < std::min(32, kRows + 1 - kFillGroups[g]); ++k) {
+            if (w.picks[k] < 0x70 || w.picks[k] > 0x70 + 22) return false;
+          }
+        }
+      }
+      return true;
+    }(),
+    "a group's colours lie beyond its windows");
+
+__attribute__((target("avx2"))) void FillBandsAvx2(std::uint8_t (*field)[kFieldRows],
+                                                   const std::uint8_t* band) {
+  const __m256i flip = _mm256_set1_epi8(static_cast<char>(0x80));
+  for (int h = 1; h <= kColumns; ++h) {
+    const bool one_half = 15 * (h + 10) + 79 < 16 * 80;
+    for (std::size_t g = 0; g + 1 < std::size(kFillGroups); ++g) {
+      const BandWindows& w = kBandWindows[h][g];
+      const __m256i picks = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w.picks));
+      __m256i colours = _mm256_shuffle_epi8(
+          _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(band + w.high_base),
+                              reinterpret_cast<const __m128i*>(band + w.low_base)),
+          picks);
+      if (!one_half) {
+        colours = _mm256_or_si256(
+            colours,
+            _mm256_shuffle_epi8(
+                _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(band + w.high_base + 16),
+                                    reinterpret_cast<const __m128i*>(band + w.low_base + 16)),
+                _mm256_xor_si256(picks, flip)));
+      }
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(&field[h][kFillGroups[g]]), colours);
+    }
+    const BandWindows& w = kBandWindows[h][std::size(kFillGroups) - 1];
+    const __m128i picks = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w.picks));
+    __m128i colours = _mm_shuffle_epi8(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(band + w.low_base)), picks);
+    if (!one_half) {
+      colours = _mm_or_si128(
+          colours, _mm_shuffle_epi8(
+                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(band + w.low_base + 16)),
+                       _mm_xor_si128(picks, _mm256_castsi256_si128(flip))));
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&field[h][kRows - 15]), colours);
+  }
+}
+
+// Cell rows first + skip..first + 15 of columns h0..h0 + 31, into pixel rows 2 skip..pixel_rows − 1
+// (at most 32) from column 3(h0 − 1), or, for the last columns, only the last 32 pixels of those
+// rows. Each register holds one column of the left sixteen in its low half and the column sixteen
+// to the right in its high half; four rounds of byte interleaving turn them into sixteen
+// registers of one cell row each, 32 cells, and three byte shuffles spread a row over its 96
+// pixels.
+template <bool kLastColumns>
+__attribute__((target("avx2"))) void SpreadBlockAvx2(const std::uint8_t (*field)[kFieldRows],
+                                                     int h0, int first, int skip, int pixel_rows,
+                                                     std::uint8_t* pixels,
+                                                     std::uint8_t (*inset)[kInsetWidth]) {
+  __m256i cells[16];
+  for (int i = 0; i < 16; ++i) {
+    cells[i] = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(&field[h0 + 16 + i][first]),
+                                   reinterpret_cast<const __m128i*>(&field[h0 + i][first]));
+  }
+  // Interleaving register i with register i + 8, four times over, transposes the 16 × 16 bytes
+  // of each half with the rows in order.
+  for (int round = 0; round < 4; ++round) {
+    __m256i next[16];
+    for (int i = 0; i < 8; ++i) {
+      next[2 * i] = _mm256_unpacklo_epi8(cells[i], cells[i + 8]);
+      next[2 * i + 1] = _mm256_unpackhi_epi8(cells[i], cells[i + 8]);
+    }
+    for (int i = 0; i < 16; ++i) cells[i] = next[i];
+  }
+  // Pixels 0..31 repeat cells 0..10 of the left half, 32..63 cells 10..21 across both halves,
+  // 64..95 cells 21..31 of the right half.
+  const __m256i spread_left = _mm256_setr_epi8(0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 5,
+                                               6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10);
+  const __m256i spread_middle =
+      _mm256_setr_epi8(10, 11, 11, 11, 12, 12, 12, 13, 13, 13, 14, 14, 14, 15, 15, 15, 0, 0, 0, 1,
+                       1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5);
+  const __m256i spread_right =
+      _mm256_setr_epi8(5, 5, 6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10, 10, 11, 11, 11, 12, 12, 12,
+                       13, 13, 13, 14, 14, 14, 15, 15, 15);
+  // The inset's cells of a row, columns h0, h0 + 2, .., h0 + 30, are the even bytes of each half.
+  const __m256i even_bytes =
+      _mm256_setr_epi8(0, 2, 4, 6, 8, 10, 12, 14, -1, -1, -1, -1, -1, -1, -1, -1, 0, 2, 4, 6, 8, 10,
+                       12, 14, -1, -1, -1, -1, -1, -1, -1, -1);
+  const int inset_column = (h0 - 1) / 2;
+  int inset_r = skip + (2 - (first + skip) % 3 + 3) % 3;  // the next row r with first + r = 3n + 2
+  for (int r = skip; 2 * r < pixel_rows; ++r) {
+    const __m256i row = cells[r];
+    if (r == inset_r) {
+      inset_r += 3;
+      std::uint8_t* inset_row = inset[(first + r) / 3];
+      const __m256i picked = _mm256_permute4x64_epi64(_mm256_shuffle_epi8(row, even_bytes), 0x08);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(inset_row + inset_column),
+                       _mm256_castsi256_si128(picked));
+      // The last columns end at column 106, which the inset shows after 105.
+      if (kLastColumns)
+        inset_row[kInsetWidth - 1] = static_cast<std::uint8_t>(_mm256_extract_epi8(row, 31));
+    }
+    const __m256i left = _mm256_shuffle_epi8(_mm256_permute4x64_epi64(row, 0x44), spread_left);
+    const __m256i middle = _mm256_shuffle_epi8(row, spread_middle);
+    const __m256i right = _mm256_shuffle_epi8(_mm256_permute4x64_epi64(row, 0xEE), spread_right);
+    std::uint8_t* out = pixels + 2 * r * kSurfaceWidth + 3 * (h0 - 1);
+    for (int y = 0; y < 2 && 2 * r + y < pixel_rows; ++y, out += kSurfaceWidth) {
+      if (!kLastColumns) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), left);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32), middle);
+      }
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 64), right);
+    }
+  }
+}
+
+// Blocks of 32 columns by 16 cell rows. The last columns, 75..106, repeat 75..96, of which they
+// store only the pixels of 96..106; the last rows end at the last row asked for, repeating rows
+// of the block before, which they do not store again. Fewer than 16 rows go the plain way.
+__attribute__((target("avx2"))) void SpreadCellsAvx2(const std::uint8_t (*field)[kFieldRows],
+                                                     int first, int pixel_rows,
+                                                     std::uint8_t* pixels,
+                                                     std::uint8_t (*inset)[kInsetWidth]) {
+  constexpr int kBlockRows = 16;
+  const int cell_rows = (pixel_rows + 1) / 2;
+  if (cell_rows < kBlockRows) {
+    SpreadCellsPlain(field, first, pixel_rows, pixels, inset);
+    return;
+  }
+  for (int done = 0; done < cell_rows; done += kBlockRows) {
+    const int start = std::min(done, cell_rows - kBlockRows);
+    const int rows = std::min(2 * kBlockRows, pixel_rows - 2 * start);
+    std::uint8_t* block = pixels + 2 * start * kSurfaceWidth;
+    for (const int h0 : {1, 33, 65})
+      SpreadBlockAvx2<false>(field, h0, first + start, done - start, rows, block, inset);
+    SpreadBlockAvx2<true>(field, kColumns - 31, first + start, done - start, rows, block, inset);
+  }
+}
+
+// Rows first..first + 15 of a column take their wave colours where the mask or, when the column
+// may be deep, the depth picks them: four four-wide sums, rounded and packed into bytes, blended
+// in. The sums come scaled by 8, as S × 8.0 is rounded; S × 16.0 < −31.0 is then S × 8.0 < −15.5.
+constexpr int kWaveGroupRows = 16;
+
+__attribute__((target("avx2"))) void PaintWaveGroupAvx2(std::uint8_t* column,
+                                                        const std::uint8_t* mask, int first,
+                                                        const Real6* column_wave_8,
+                                                        const __m256d* row_waves_8,
+                                                        bool may_be_deep) {
+  const __m256d column_waves_8 = _mm256_broadcast_sd(column_wave_8);
+  __m256d sums[4];
+  __m128i rounded[4];
+  for (int k = 0; k < 4; ++k) {
+    sums[k] = _mm256_add_pd(column_waves_8, row_waves_8[k]);
+    rounded[k] = _mm256_cvtpd_epi32(sums[k]);
+  }
+  const __m128i low_byte = _mm_set1_epi16(0xFF);
+  const __m128i bytes = _mm_packus_epi16(
+      _mm_and_si128(_mm_sub_epi16(_mm_set1_epi16(81), _mm_packs_epi32(rounded[0], rounded[1])),
+                    low_byte),
+      _mm_and_si128(_mm_sub_epi16(_mm_set1_epi16(81), _mm_packs_epi32(rounded[2], rounded[3])),
+                    low_byte));
+  __m128i keep = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(mask + first)),
+                                _mm_setzero_si128());
+  if (may_be_deep) {
+    const __m256d shallow_at = _mm256_set1_pd(-15.5);
+    int deep_rows = 0;  // bit r: row first + r
+    for (int k = 0; k < 4; ++k)
+      deep_rows |= _mm256_movemask_pd(_mm256_cmp_pd(sums[k], shallow_at, _CMP_LT_OQ)) << (4 * k);
+    // Byte r gets bit r: the low byte of deep_rows spread over bytes 0..7, the high over 8..15.
+    const __m128i spread =
+        _mm_shuffle_epi8(_mm_set1_epi16(static_cast<std::int16_t>(deep_rows)),
+                         _mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1));
+    const __m128i bits = _mm_set1_epi64x(static_cast<std::int64_t>(0x8040201008040201u));
+    keep = _mm_andnot_si128(_mm_cmpeq_epi8(_mm_and_si128(spread, bits), bits), keep);
+  }
+  const __m128i now = _mm_loadu_si128(reinterpret_cast<const __m128i*>(column + first));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(column + first), _mm_blendv_epi8(bytes, now, keep));
+}
+
+// Nonzero where rows first..first + 15 of a column of the mask hold a flag.
+std::uint64_t Flags(const std::uint8_t* mask, int first) {
+  std::uint64_t flags[2];
+  std::memcpy(flags, mask + first, sizeof flags);
+  return flags[0] | flags[1];
+}
+
+// Rows 1..64 go in groups of sixteen, row 65 with the fifteen above it once more (already final).
+// In each column that may be deep, the groups whose lowest row wave could make a sum deep are
+// painted first, all their rows. Then the groups are taken one row of them at a time, across the
+// columns from the first with a flag in that group to the last: a group without flags in between
+// takes no colour, and a group painted twice takes the same.
+__attribute__((target("avx2"))) void PaintWavesAvx2(std::uint8_t (*field)[kFieldRows],
+                                                    const std::uint8_t (*mask)[kFieldRows],
+                                                    const Real6* column_wave,
+                                                    const Real6* row_wave) {
+  Real6 row_wave_8[kLastWaveRow + 1];
+  for (int j = 1; j <= kLastWaveRow; ++j) row_wave_8[j] = row_wave[j] * 8.0;
+  constexpr int kGroups = (kLastWaveRow + kWaveGroupRows - 1) / kWaveGroupRows;
+  __m256d row_waves_8[kGroups][4];
+  Real6 lowest_row_wave[kGroups];
+  int firsts[kGroups];
+  for (int g = 0; g < kGroups; ++g) {
+    firsts[g] = std::min(1 + kWaveGroupRows * g, kLastWaveRow - kWaveGroupRows + 1);
+    for (int k = 0; k < 4; ++k) row_waves_8[g][k] = _mm256_loadu_pd(row_wave_8 + firsts[g] + 4 * k);
+    lowest_row_wave[g] = LowestRowWave(row_wave, firsts[g], firsts[g] + kWaveGroupRows - 1);
+  }
+  // The scaled column waves, and which columns may be deep anywhere, four at a time from column 0
+  // to 107; bit h % 64 of deep_columns[h / 64] stands for column h.
+  const Real6 lowest = *std::min_element(lowest_row_wave, lowest_row_wave + kGroups);
+  Real6 column_wave_8[kColumns + 2];
+  std::uint64_t deep_columns[2] = {};
+  for (int h = 0; h <= kColumns; h += 4) {
+    const __m256d waves = _mm256_loadu_pd(column_wave + h);
+    _mm256_storeu_pd(column_wave_8 + h, _mm256_mul_pd(waves, _mm256_set1_pd(8.0)));
+    const __m256d deep = _mm256_cmp_pd(
+        _mm256_mul_pd(_mm256_add_pd(waves, _mm256_set1_pd(lowest)), _mm256_set1_pd(16.0)),
+        _mm256_set1_pd(-31.0), _CMP_LT_OQ);
+    deep_columns[h / 64] |= std::uint64_t(_mm256_movemask_pd(deep)) << (h % 64);
+  }
+  deep_columns[0] &= ~std::uint64_t{1};
+  deep_columns[1] &= (std::uint64_t{2} << (kColumns - 64)) - 1;
+  for (int word = 0; word < 2; ++word) {
+    for (std::uint64_t left = deep_columns[word]; left != 0; left &= left - 1) {
+      const int h = 64 * word + std::countr_zero(left);
+      for (int g = 0; g < kGroups; ++g) {
+        if (IsDeep(column_wave[h] + lowest_row_wave[g])) {
+          PaintWaveGroupAvx2(field[h], mask[h], firsts[g], &column_wave_8[h], row_waves_8[g], true);
+        }
+      }
+    }
+  }
+  for (int g = 0; g < kGroups; ++g) {
+    // Four columns at a time over the runs of columns without flags, then one at a time.
+    const auto any_flags = [&](int h0) {
+      return (Flags(mask[h0], firsts[g]) | Flags(mask[h0 + 1], firsts[g]) |
+              Flags(mask[h0 + 2], firsts[g]) | Flags(mask[h0 + 3], firsts[g])) != 0;
+    };
+    int low = 1;
+    while (low + 3 <= kColumns && !any_flags(low)) low += 4;
+    while (low <= kColumns && Flags(mask[low], firsts[g]) == 0) ++low;
+    int high = kColumns;
+    while (high - 3 > low && !any_flags(high - 3)) high -= 4;
+    while (high > low && Flags(mask[high], firsts[g]) == 0) --high;
+    for (int h = low; h <= high; ++h)
+      PaintWaveGroupAvx2(field[h], mask[h], firsts[g], &column_wave_8[h], row_waves_8[g], false);
+  }
+}
+
+constexpr CellKernels kAvx2CellKernels = {ColourBandsAvx2, FillBandsAvx2, PaintWavesAvx2,
+                                          SpreadCellsAvx2};
+
+#endif
+
+}  // namespace
+
+void PickInsetRow(const std::uint8_t (*field)[kFieldRows], int j, std::uint8_t* inset_row) {
+  for (int m = 0; m < kInsetWidth - 1; ++m) inset_row[m] = field[2 * m + 1][j];
+  inset_row[kInsetWidth - 1] = field[kColumns][j];
+}
+
+const CellKernels kPlainCellKernels = {ColourBandsPlain, FillBandsPlain, PaintWavesPlain,
+                                       SpreadCellsPlain};
+
+const CellKernels* VectorCellKernels() {
+#if defined(__x86_64__)
+  __builtin_cpu_init();  // in case this runs before the start-up's own call
+  if (__builtin_cpu_supports("avx2")) return &kAvx2CellKernels;
+#endif
+  return nullptr;
+}
+
+const CellKernels& FrameCellKernels() {
+  const CellKernels* vector = VectorCellKernels();
+  return vector != nullptr ? *vector : kPlainCellKernels;
+}

@@ -1,0 +1,121 @@
+#include "core/cell_kernels.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "core/banner.h"
+#include "core/compose.h"
+#include "core/wave_tables.h"
+#include "tests/surface_fixture.h"
+
+namespace {
+
+constexpr int kCycleFrames = 246 * 100 / 2;  // the counters' periods, 246 and 100, meet here
+
+// The vector forms against the plain ones, on the frames the program composes.
+class CellKernelsTest : public SurfaceFixture {
+ protected:
+  void SetUp() override {
+    vector_ = VectorCellKernels();
+    if (vector_ == nullptr) GTEST_SKIP() << "no vector form on this processor";
+    SurfaceFixture::SetUp();
+    BuildTablesOn(NumericPath::kEmulation);
+    LoadRomFont(FontGlyphs);
+    std::memset(BannerBits, 0, sizeof BannerBits);
+    BuildBannerBits(BannerText);
+    BackBuffer = kSurfaceA;
+    ClearSurface(BackBuffer, 0);
+  }
+  void TearDown() override { std::memset(BannerBits, 0, sizeof BannerBits); }
+
+  // Composes frame n on both forms and reports the first byte of the picture or of the colour
+  // field where they differ.
+  void ExpectSameFrame(int n) {
+    const auto scroll = static_cast<std::int16_t>(n % 246);
+    const auto phase = static_cast<std::int16_t>(n % 100);
+    ComposeFrame(scroll, phase, kPlainCellKernels);
+    const std::vector<std::uint8_t> picture(SurfaceBytes(BackBuffer),
+                                            SurfaceBytes(BackBuffer) + kSurfaceBytes);
+    std::uint8_t field[kFieldColumns][kFieldRows];
+    std::memcpy(field, ColourField, sizeof field);
+    ComposeFrame(scroll, phase, *vector_);
+    const std::uint8_t* composed = SurfaceBytes(BackBuffer);
+    if (std::memcmp(composed, picture.data(), kSurfaceBytes) != 0) {
+      const int i = FirstDifference(composed, picture.data(), kSurfaceBytes);
+      FAIL() << "frame " << n << ", pixel (" << i % kSurfaceWidth << ", " << i / kSurfaceWidth
+             << "): " << int{composed[i]} << " instead of " << int{picture[i]};
+    }
+    if (std::memcmp(ColourField, field, sizeof field) != 0) {
+      const int i = FirstDifference(&ColourField[0][0], &field[0][0], sizeof field);
+      FAIL() << "frame " << n << ", cell (" << i / kFieldRows << ", " << i % kFieldRows << ")";
+    }
+  }
+
+  static int FirstDifference(const std::uint8_t* a, const std::uint8_t* b, int count) {
+    int i = 0;
+    while (i < count && a[i] == b[i]) ++i;
+    return i;
+  }
+
+  const CellKernels* vector_ = nullptr;
+};
+
+TEST_F(CellKernelsTest, BothFormsComposeEveryFrameOfACycleAlike) {
+  for (int n = 0; n < kCycleFrames; ++n) {
+    ExpectSameFrame(n);
+    if (HasFatalFailure()) return;
+  }
+}
+
+// With every flag of the banner set, cells at rows 84, 85 and 100 are embossed too, and in every
+// column the lifts of the two rows of a pixel both agree and differ somewhere.
+TEST_F(CellKernelsTest, BothFormsEmbossAFullBannerAlike) {
+  std::memset(BannerBits, 1, sizeof BannerBits);
+  for (int n = 0; n < kCycleFrames; n += 41) {
+    ExpectSameFrame(n);
+    if (HasFatalFailure()) return;
+  }
+}
+
+// A spread writes the rows it is asked for, in them only the picture's columns, on either form,
+// whether it takes a whole picture or a strip of a few rows.
+TEST_F(CellKernelsTest, SpreadsWriteOnlyTheRowsAndColumnsAskedFor) {
+  for (int h = 1; h < kFieldColumns; ++h) {
+    for (int j = 1; j < kFieldRows; ++j) ColourField[h][j] = static_cast<std::uint8_t>(h * 7 + j);
+  }
+  constexpr std::uint8_t kUntouched = 0xEE;
+  struct Case {
+    int first, pixel_rows;
+  };
+  for (const Case c : {Case{1, 197}, Case{1, 8}, Case{97, 5}, Case{40, 1}, Case{60, 64}}) {
+    std::vector<std::uint8_t> results[2];
+    for (const CellKernels* kernels : {&kPlainCellKernels, vector_}) {
+      std::vector<std::uint8_t> pixels((c.pixel_rows + 1) * kSurfaceWidth, kUntouched);
+      std::uint8_t inset[kInsetHeight][kInsetWidth] = {};
+      kernels->spread_cells(ColourField, c.first, c.pixel_rows, pixels.data(), inset);
+      for (int y = 0; y <= c.pixel_rows; ++y) {
+        for (int x = 0; x < kSurfaceWidth; ++x) {
+          const std::uint8_t pixel = pixels[y * kSurfaceWidth + x];
+          if (y == c.pixel_rows || x >= 318) {
+            ASSERT_EQ(pixel, kUntouched) << "first " << c.first << ", (" << x << ", " << y << ")";
+          } else {
+            ASSERT_EQ(pixel, ColourField[x / 3 + 1][c.first + y / 2])
+                << "first " << c.first << ", (" << x << ", " << y << ")";
+          }
+        }
+      }
+      for (int j = c.first; j <= c.first + (c.pixel_rows - 1) / 2; ++j) {
+        if (j % 3 != 2) continue;
+        std::uint8_t expected[kInsetWidth];
+        PickInsetRow(ColourField, j, expected);
+        EXPECT_EQ(0, std::memcmp(inset[j / 3], expected, kInsetWidth)) << "inset row of " << j;
+      }
+      results[kernels == vector_].swap(pixels);
+    }
+    EXPECT_EQ(results[0], results[1]) << "first " << c.first;
+  }
+}
+
+}  // namespace
