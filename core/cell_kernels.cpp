@@ -6,6 +6,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "draw/draw.h"
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif

@@ -1,14 +1,13 @@
 #pragma once
-// The bulk steps of a frame, the ones that touch every cell: filling a column with band colours,
-// painting the wave colours over its upper rows, and spreading rows of cells over the large
-// picture's pixels. Each comes in plain C++ and, for x86-64 processors with AVX2, in vector form;
-// both forms give the same bytes for every input they accept, and the frame runs on the vector
-// forms wherever the processor it finds itself on can execute them.
+// The bulk steps of a frame, the ones that touch every cell: rounding the band colours, filling
+// the colour field with them, painting the wave colours over its upper rows, and spreading rows
+// of cells over the large picture's pixels. Each comes in plain C++ and, for x86-64 processors
+// with AVX2, in vector form; both forms give the same bytes for every input they accept, and the
+// frame runs on the vector forms wherever the processor it finds itself on can execute them.
 #include <cstdint>
 
 #include "core/compose.h"
 #include "core/real6.h"
-#include "draw/draw.h"
 
 // The band index of cell (h, j), (h + 10)(j + 10) div 80, for h = 1..106 and j = 1..100. For
 // those products, below 2^14, n div 80 is (52429 n) >> 22, which needs no division.
