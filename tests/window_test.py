@@ -46,13 +46,27 @@ def setUpModule():
          "-nolisten", "tcp", "-noreset"],
         pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_end)
-    ready, _, _ = select.select([read_end], [], [], TIMEOUT_SECONDS)
-    number = os.read(read_end, 64).decode().strip() if ready else ""
+    number = read_display_number(read_end)
     os.close(read_end)
-    if not number:
+    if number is None:
         xvfb.kill()
         raise RuntimeError("Xvfb did not start")
     display = ":" + number
+
+
+def read_display_number(pipe):
+    """The display number that Xvfb writes to -displayfd, read up to its newline. Xvfb stops if
+    the pipe is closed before it has written the whole line, so one read is not enough."""
+    line = b""
+    deadline = time.monotonic() + TIMEOUT_SECONDS
+    while not line.endswith(b"\n"):
+        ready, _, _ = select.select([pipe], [], [], max(0, deadline - time.monotonic()))
+        chunk = os.read(pipe, 64) if ready else b""
+        if not chunk:
+            return None
+        line += chunk
+    number = line.decode().strip()
+    return number if number.isdigit() else None
 
 
 def tearDownModule():
@@ -353,8 +367,14 @@ class WindowTest(unittest.TestCase):
             time.sleep(0.05)
         self.fail("at %dx%d: %s" % (width, height, problems))
 
-    def assert_ended_normally(self, zorva, code, terminal=FAREWELL):
-        self.assertEqual(code, 0, zorva.stderr())
+    def assert_exit_code(self, zorva, expected):
+        """Waits for the end; a wrong exit code is reported with what zorva wrote to stderr."""
+        code = zorva.finish()
+        self.assertEqual(code, expected,
+                         "exit code %d, standard error:\n%s" % (code, zorva.stderr()))
+
+    def assert_ended_normally(self, zorva, terminal=FAREWELL):
+        self.assert_exit_code(zorva, 0)
         self.assertEqual(zorva.terminal_output, terminal)
         self.assertEqual(zorva.stdout(), b"")
         self.assertEqual(zorva.stderr(), "")
@@ -382,7 +402,7 @@ class WindowTest(unittest.TestCase):
         for width, height in ((1000, 600), (640, 900), (1280, 960)):
             self.assert_resized_picture_right(window, width, height)
         self.hold_key(window, "Escape")
-        self.assert_ended_normally(zorva, zorva.finish())
+        self.assert_ended_normally(zorva)
 
     def test_closing_the_window_or_a_request_to_end_acts_as_escape(self):
         for how in ("close", signal.SIGTERM, signal.SIGHUP):
@@ -394,7 +414,7 @@ class WindowTest(unittest.TestCase):
                     close_window(window)
                 else:
                     zorva.process.send_signal(how)
-                self.assert_ended_normally(zorva, zorva.finish())
+                self.assert_ended_normally(zorva)
 
     def test_ctrl_break_adds_caret_c_and_exit_code_255(self):
         for how in ("SIGINT", "ctrl+Pause", "ctrl+Scroll_Lock"):
@@ -411,8 +431,7 @@ class WindowTest(unittest.TestCase):
                 time.sleep(0.3)
                 self.assertIsNone(zorva.process.poll())
                 self.hold_key(window, "Escape")
-                code = zorva.finish()
-                self.assertEqual(code, 255, zorva.stderr())
+                self.assert_exit_code(zorva, 255)
                 self.assertEqual(zorva.terminal_output, FAREWELL + b"^C\r\n")
                 self.assertEqual(zorva.stdout(), b"")
 
@@ -420,7 +439,7 @@ class WindowTest(unittest.TestCase):
         zorva = self.start(terminal=False)
         self.first_picture(zorva.window())
         zorva.process.send_signal(signal.SIGTERM)
-        self.assertEqual(zorva.finish(), 0)
+        self.assert_exit_code(zorva, 0)
         self.assertEqual(zorva.stderr(), "ZORVA demoja.\n")
         self.assertEqual(zorva.stdout(), b"")
 
@@ -434,7 +453,7 @@ class WindowTest(unittest.TestCase):
                 window = zorva.window()
                 self.first_picture(window)
                 self.hold_key(window, "Escape")
-                self.assertEqual(zorva.finish(), 0)
+                self.assert_exit_code(zorva, 0)
                 self.assertEqual(zorva.terminal_output, FAREWELL)
                 lines = zorva.stderr().splitlines()
                 if complaint is None:
@@ -450,7 +469,7 @@ class WindowTest(unittest.TestCase):
         for name, settings in cases.items():
             with self.subTest(name):
                 zorva = self.start(**settings)
-                self.assertEqual(zorva.finish(), NO_WINDOW_EXIT_CODE)
+                self.assert_exit_code(zorva, NO_WINDOW_EXIT_CODE)
                 lines = zorva.stderr().splitlines()
                 self.assertEqual(len(lines), 1, lines)
                 self.assertIn("zorva-capture", lines[0])

@@ -136,6 +136,7 @@ bool SdlPc::Open(const char** problem) {
   }
 
   SDL_ShowWindow(window_);
+  events_ = EventWait(window_);
 
   SDL_DisplayMode mode;
   const bool refresh_known = SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0;
@@ -185,8 +186,10 @@ void SdlPc::OnKeyboardPoll(std::uint32_t) {
   if (plan.present) {
     Upload();
     Show();
+    // A key press ends the batch, so that the program sees it before a release that came with it.
     SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) HandleEvent(event);
+    while (SDL_PollEvent(&event) != 0 && !HandleEvent(event)) {
+    }
   }
   HandleSignals();
   // Escape stays held, whatever keys come after the request to end.
@@ -312,8 +315,7 @@ void SdlPc::WaitUntil(double due) {
       return;
     }
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, std::min(wait_ms, kLongestEventWaitMs)) != 0 &&
-        HandleEvent(event)) {
+    if (events_.Next(&event, std::min(wait_ms, kLongestEventWaitMs)) && HandleEvent(event)) {
       return;
     }
   }

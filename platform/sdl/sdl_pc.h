@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/emulated/machine.h"
+#include "platform/sdl/event_wait.h"
 #include "platform/sdl/frame_pixels.h"
 #include "platform/sdl/pacing.h"
 #include "platform/sdl/sharp_scale.h"
@@ -68,6 +69,7 @@ class SdlPc : public emulated::Host {
   FramePacer pacer_;
   bool video_started_ = false;
   SDL_Window* window_ = nullptr;
+  EventWait events_;
   // With a renderer that draws on the graphics processor, frame_ (320×200) is drawn into
   // prescaled_ at whole multiples by nearest neighbour, and the renderer scales prescaled_ smoothly
   // into place. Without one (renderer_ is null), scaler_ does it all into the window's surface.
