@@ -1,21 +1,74 @@
 # Shared by the scripts: installs the Debian packages the build needs and builds a configuration.
+# Each stage says what it does in one line on standard error; the output of apt-get and of the
+# build goes to a log, shown only when the stage fails.
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 JOBS=$(nproc 2>/dev/null || echo 2)
+SCRIPT=$(basename "$0")
 
-# Installs those of the named Debian packages that are missing (as root, or through sudo).
+# say TEXT: one line of progress on standard error.
+say() {
+  echo "$SCRIPT: $*" >&2
+}
+
+# run_logged LOG COMMAND...: runs the command with its output in LOG; on failure shows the end of
+# the log and stops.
+run_logged() {
+  local log=$1
+  shift
+  if ! "$@" >"$log" 2>&1; then
+    tail -n 60 "$log" >&2
+    say "failed: $* (the whole output is in $log)"
+    exit 1
+  fi
+}
+
+installed_package_count() {
+  dpkg-query -W -f='${Status}\n' 2>/dev/null | grep -c " ok installed$" || true
+}
+
+# NODE_EXTRA_CA_CERTS tells node (and so npm) which further certificate authorities to trust.
+# Where it names the system's bundle, installing Debian's npm (through ca-certificates) rebuilds
+# that file from Debian's own list, and what the setting added is gone; so npm is given a copy
+# taken before anything is installed.
+keep_extra_certificates() {
+  local file=${NODE_EXTRA_CA_CERTS:-}
+  [ -n "$file" ] && [ -f "$file" ] && [ -z "${ZORVA_KEPT_CERTIFICATES:-}" ] || return 0
+  export ZORVA_KEPT_CERTIFICATES="$ROOT/build/extra-certificates.pem"
+  mkdir -p "$ROOT/build"
+  cp "$file" "$ZORVA_KEPT_CERTIFICATES"
+  export NODE_EXTRA_CA_CERTS=$ZORVA_KEPT_CERTIFICATES
+}
+
+# Installs those of the named Debian packages that are missing. That needs root: the scripts run
+# apt-get directly as root, through sudo otherwise, and stop with one line where there is neither.
 need_packages() {
-  local missing=()
-  for package in "$@"; do
+  local missing=() package
+  for package in $(printf '%s\n' "$@" | sort -u); do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed" || missing+=("$package")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
-  echo "Installing ${missing[*]}" >&2
   local as_root=()
-  [ "$(id -u)" -eq 0 ] || as_root=(sudo)
-  "${as_root[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null; then
+      say "the Debian packages ${missing[*]} are missing, and installing them needs root:" \
+        "run this as root, install sudo, or install them with apt-get as root first"
+      exit 1
+    fi
+    as_root=(sudo)
+  fi
+  keep_extra_certificates
+  local before log
+  before=$(installed_package_count)
+  log=$(mktemp -t zorva-apt.XXXXXX)
+  say "installing ${#missing[@]} Debian packages and what they need: ${missing[*]}"
+  local started=$SECONDS
+  run_logged "$log" "${as_root[@]}" apt-get update
+  run_logged "$log" "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+    apt-get install -y --no-install-recommends "${missing[@]}"
+  rm -f "$log"
+  say "installed $(($(installed_package_count) - before)) packages in $((SECONDS - started)) s"
 }
 
 BUILD_PACKAGES=(cmake make g++ pkg-config libpng-dev libgif-dev libgtest-dev libbenchmark-dev libsdl2-dev)
@@ -30,30 +83,34 @@ DOS_BUILD_PACKAGES=(cmake make g++ g++-multilib)
 DOS_CHECK_PACKAGES=(dosbox xvfb xdotool imagemagick)
 DOS_CMAKE_OPTIONS=(-DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/dos-toolchain.cmake")
 
-# build DIR [cmake options...]: configures and builds the project into DIR.
+# build DIR [cmake options...]: configures and builds the project into DIR; the output of the two
+# steps is kept in DIR/configure.log and DIR/build.log. CONFIGURE_LAUNCHER, where set, goes before
+# the configure step's cmake (the browser build's emcmake).
 build() {
   local dir=$1
   shift
-  cmake -S "$ROOT" -B "$dir" "$@" >/dev/null
-  cmake --build "$dir" -j "$JOBS"
+  local started=$SECONDS
+  local name=${dir#"$ROOT"/}
+  say "building $name/ on $JOBS cores"
+  mkdir -p "$dir"
+  run_logged "$dir/configure.log" ${CONFIGURE_LAUNCHER:-} cmake -S "$ROOT" -B "$dir" "$@"
+  run_logged "$dir/build.log" cmake --build "$dir" -j "$JOBS"
+  say "built $name/ in $((SECONDS - started)) s"
 }
 
 # The browser build: Debian's emscripten, which needs nothing from the network.
 WEB_PACKAGES=(emscripten googletest)
 # What the page's tests drive it with; node and npm come from Debian unless the machine has them.
 WEB_TEST_PACKAGES=(chromium)
-need_node() {
-  command -v node >/dev/null || need_packages nodejs
-  command -v npm >/dev/null || need_packages npm
-}
+# Debian's nodejs and npm, for those of the two that the machine does not have already.
+NODE_PACKAGES=()
+command -v node >/dev/null || NODE_PACKAGES+=(nodejs)
+command -v npm >/dev/null || NODE_PACKAGES+=(npm)
 
 # build_web DIR [cmake options...]: configures and builds the browser build into DIR; the page
 # lands in DIR/site.
 build_web() {
-  local dir=$1
-  shift
   # emcc's own JavaScript tools find their modules in Debian's node library folder.
   export NODE_PATH=/usr/share/nodejs
-  emcmake cmake -S "$ROOT" -B "$dir" "$@" >/dev/null
-  cmake --build "$dir" -j "$JOBS"
+  CONFIGURE_LAUNCHER=emcmake build "$@"
 }
