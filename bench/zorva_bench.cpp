@@ -12,8 +12,9 @@
 #include "core/program.h"
 #include "core/wave_tables.h"
 #include "draw/draw.h"
+#include "hosts/headless/headless_pc.h"
 #include "platform/emulated/machine.h"
-#include "platform/headless/headless_pc.h"
+#include "platform/keyboard.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "core/compose.h"
-#include "core/real6.h"
+#include "runtime/real6.h"
 
 // The band index of cell (h, j), (h + 10)(j + 10) div 80, for h = 1..106 and j = 1..100. For
 // those products, below 2^14, n div 80 is (52429 n) >> 22, which needs no division.

@@ -2,7 +2,7 @@
 // The numeric start-up and the evaluation of the wave entries on the chosen path.
 #include <cstdint>
 
-#include "core/real6.h"
+#include "runtime/real6.h"
 
 // The hardware path computes in the host's 80-bit extended type and its libm; the emulation path
 // in integer arithmetic. Both give the same tables.

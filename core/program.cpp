@@ -7,6 +7,7 @@
 #include "core/palette.h"
 #include "core/wave_tables.h"
 #include "draw/draw.h"
+#include "platform/keyboard.h"
 #include "platform/pc.h"
 
 void ZorvaMain() {

@@ -12,5 +12,4 @@ void RunFrames();
 
 inline constexpr std::int16_t kPhasePeriod = 100;
 inline constexpr std::int16_t kScrollPeriod = 246;
-inline constexpr std::uint8_t kEscapeMakeCode = 0x01;
 inline constexpr char kFarewellLine[] = "ZORVA demoja.";

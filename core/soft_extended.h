@@ -4,7 +4,7 @@
 // arguments the wave tables use; the coprocessor's own results match them there.
 #include <cstdint>
 
-#include "core/real6.h"
+#include "runtime/real6.h"
 
 // numerator / divisor rounded to a 64-bit significand, to nearest with ties to even.
 Extended SoftQuotient(std::uint16_t numerator, std::uint16_t divisor);

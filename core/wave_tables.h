@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "core/numerics.h"
-#include "core/real6.h"
+#include "runtime/real6.h"
 
 inline constexpr int kWaveEntries = 521;  // indices 0..520
 inline constexpr int kWorkEntries = 801;  // indices 0..800

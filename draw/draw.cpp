@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "core/real6.h"
 #include "platform/pc.h"
-#include "platform/runtime.h"
+#include "runtime/real6.h"
+#include "runtime/run_error.h"
 
 Surface BackBuffer;
 FarPointer BackBufferBlock;

@@ -6,13 +6,14 @@
 #include <cstdint>
 
 #include "platform/far.h"
+#include "platform/vga.h"
 
 // A Surface is 200 rows of 320 one-byte palette indices, top row first, designated by the
 // real-mode segment whose offset 0 holds its first byte.
 using Surface = std::uint16_t;
 
-inline constexpr int kSurfaceWidth = 320;
-inline constexpr int kSurfaceHeight = 200;
+inline constexpr int kSurfaceWidth = kScreenWidth;
+inline constexpr int kSurfaceHeight = kScreenHeight;
 inline constexpr std::uint16_t kSurfaceBytes = kSurfaceWidth * kSurfaceHeight;
 
 // The display's frame buffer while mode 13h is set.

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/dac_colour.h"
+#include "platform/vga.h"
 #include "tools/capture/progress_line.h"
 #include "tools/capture/vga_timing.h"
 
@@ -30,9 +31,8 @@ namespace fs = std::filesystem;
 
 constexpr int kWidth = 320;
 constexpr int kHeight = 200;
-constexpr int kFramePixels = kWidth * kHeight;
-constexpr int kRawFrameBytes = kFramePixels + 768;
-constexpr double kVgaFramesPerSecond = 25'175'000.0 / (800 * 449);
+constexpr int kScreenPixels = kWidth * kHeight;
+constexpr int kRawFrameBytes = kScreenPixels + 768;
 
 std::string Slurp(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -55,7 +55,7 @@ class RawFrames {
   std::size_t size() const { return bytes_.size() / kRawFrameBytes; }
   RawFrame operator[](std::size_t n) const {
     const auto* frame = reinterpret_cast<const std::uint8_t*>(bytes_.data()) + n * kRawFrameBytes;
-    return {frame, frame + kFramePixels};
+    return {frame, frame + kScreenPixels};
   }
 
  private:
@@ -174,7 +174,7 @@ TEST_F(CaptureFormatsTest, PngAtItsOwnSizeHoldsTheRawFrameBytesAndPalette) {
     EXPECT_EQ(png.bit_depth, 8);
     ASSERT_EQ(png.width, static_cast<png_uint_32>(kWidth));
     ASSERT_EQ(png.height, static_cast<png_uint_32>(kHeight));
-    EXPECT_EQ(std::memcmp(png.pixels.data(), raw[0].pixels, kFramePixels), 0);
+    EXPECT_EQ(std::memcmp(png.pixels.data(), raw[0].pixels, kScreenPixels), 0);
     ASSERT_EQ(png.palette.size(), 256u);
     for (int i = 0; i < 256; ++i) {
       const png_color colour = png.palette[i];
@@ -403,13 +403,13 @@ TEST_F(CaptureFormatsTest, VideoKeepsTheFramesColoursAndPace) {
                 0);
       fs::remove(video);
       const std::string rgb = Slurp(decoded);
-      ASSERT_EQ(rgb.size(), 8u * kFramePixels * 3);
+      ASSERT_EQ(rgb.size(), 8u * kScreenPixels * 3);
       for (int n = 0; n < 8; ++n) {
         const RawFrame frame = raw[4 + n];
         int worst = 0;
-        for (int i = 0; i < kFramePixels; ++i) {
+        for (int i = 0; i < kScreenPixels; ++i) {
           for (int c = 0; c < 3; ++c) {
-            const int got = static_cast<std::uint8_t>(rgb[(n * kFramePixels + i) * 3 + c]);
+            const int got = static_cast<std::uint8_t>(rgb[(n * kScreenPixels + i) * 3 + c]);
             worst = std::max(worst, std::abs(got - frame.Colour(i % kWidth, i / kWidth, c)));
           }
         }

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "core/numerics.h"
+#include "hosts/headless/headless_pc.h"
 #include "platform/emulated/machine.h"
-#include "platform/headless/headless_pc.h"
 #include "platform/pc.h"
 
 extern char** environ;

@@ -8,8 +8,8 @@
 #include <set>
 #include <vector>
 
+#include "hosts/headless/headless_pc.h"
 #include "platform/emulated/machine.h"
-#include "platform/headless/headless_pc.h"
 
 namespace {
 

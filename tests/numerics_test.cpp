@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "core/real6.h"
 #include "core/soft_extended.h"
+#include "runtime/real6.h"
 
 namespace {
 

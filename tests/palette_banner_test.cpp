@@ -4,9 +4,9 @@
 
 #include "core/banner.h"
 #include "core/palette.h"
+#include "hosts/headless/headless_pc.h"
 #include "platform/emulated/machine.h"
 #include "platform/emulated/rom_font.h"
-#include "platform/headless/headless_pc.h"
 #include "platform/pc.h"
 
 namespace {

@@ -12,8 +12,8 @@
 
 #include "core/compose.h"
 #include "draw/draw.h"
+#include "hosts/headless/headless_pc.h"
 #include "platform/emulated/machine.h"
-#include "platform/headless/headless_pc.h"
 #include "platform/pc.h"
 #include "tests/golden.h"
 

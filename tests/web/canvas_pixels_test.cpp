@@ -1,4 +1,4 @@
-#include "platform/web/canvas_pixels.h"
+#include "hosts/web/canvas_pixels.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,15 @@
-#include "platform/web/frame_pacer.h"
+#include "hosts/web/frame_pacer.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
+#include "platform/vga.h"
+
 namespace {
 
 using pc::web::FramePacer;
-using pc::web::kVgaFramesPerSecond;
 
 constexpr double kPeriodMs = 1000.0 / kVgaFramesPerSecond;
 constexpr double kTolerance = 1e-9;  // of sums of periods in milliseconds

@@ -1,4 +1,4 @@
-#include "platform/web/key_events.h"
+#include "hosts/web/key_events.h"
 
 #include <gtest/gtest.h>
 

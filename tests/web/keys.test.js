@@ -2,7 +2,7 @@
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
-import * as keys from '../../platform/web/keys.js';
+import * as keys from '../../hosts/web/keys.js';
 
 function press(code, key, modifiers = {}) {
   return keys.keyEvent({code, key, altKey: false, ctrlKey: false, ...modifiers}, false);

@@ -3,14 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "hosts/headless/headless_pc.h"
 #include "platform/emulated/machine.h"
-#include "platform/headless/headless_pc.h"
+#include "platform/keyboard.h"
 
-namespace {
-
-constexpr std::uint8_t kEscapeMakeCode = 0x01;
-
-}  // namespace
+namespace {}  // namespace
 
 std::uint32_t WantedFrames(const CaptureOptions& options) {
   return (options.last_frame - options.first_frame) / options.step + 1;

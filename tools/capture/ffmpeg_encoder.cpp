@@ -11,6 +11,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/vga.h"
 #include "tools/capture/vga_timing.h"
 
 namespace {
@@ -175,8 +176,8 @@ bool FfmpegEncoder::Start(const std::string& path, bool complete_file, std::stri
 bool FfmpegEncoder::Write(const CapturedFrame& frame, std::string* error) {
   std::uint8_t colour_map[kColourMapBytes];
   ColourMapOf(frame.palette, colour_map);
-  for (int y = 0; y < kFrameHeight; ++y) {
-    WidenRowToRgb(frame.pixels + y * kFrameWidth, colour_map, scale_.block_width, row_.data());
+  for (int y = 0; y < kScreenHeight; ++y) {
+    WidenRowToRgb(frame.pixels + y * kScreenWidth, colour_map, scale_.block_width, row_.data());
     for (int repeat = 0; repeat < scale_.block_height; ++repeat) {
       if (std::fwrite(row_.data(), 1, row_.size(), pipe_) != row_.size()) {
         *error = "ffmpeg stopped taking frames (" + std::string(std::strerror(errno)) + ")";

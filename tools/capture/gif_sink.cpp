@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/vga.h"
 #include "tools/capture/output_file.h"
 #include "tools/capture/picture_scale.h"
 #include "tools/capture/vga_timing.h"
@@ -42,7 +43,7 @@ int WriteToFile(GifFileType* gif, const GifByteType* bytes, int count) {
 struct GifJob {
   enum class State { kFree, kQueued, kDone };
   State state = State::kFree;
-  std::vector<std::uint8_t> pixels = std::vector<std::uint8_t>(kFrameWidth * kFrameHeight);
+  std::vector<std::uint8_t> pixels = std::vector<std::uint8_t>(kScreenWidth * kScreenHeight);
   std::uint8_t colour_map[kColourMapBytes] = {};
   std::vector<std::uint8_t> image;
   int gif_error = 0;  // the giflib error code where encoding failed
@@ -85,8 +86,8 @@ class ImageEncoder {
     bool ok = map != nullptr &&
               EGifPutImageDesc(gif_, 0, 0, scale_.width(), scale_.height(), false, map) == GIF_OK;
     GifFreeMapObject(map);
-    for (int y = 0; ok && y < kFrameHeight; ++y) {
-      WidenRow(job->pixels.data() + y * kFrameWidth, scale_.block_width, row_.data());
+    for (int y = 0; ok && y < kScreenHeight; ++y) {
+      WidenRow(job->pixels.data() + y * kScreenWidth, scale_.block_width, row_.data());
       for (int repeat = 0; ok && repeat < scale_.block_height; ++repeat) {
         ok = EGifPutLine(gif_, row_.data(), scale_.width()) == GIF_OK;
       }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/dac_colour.h"
+#include "platform/vga.h"
 
 namespace {
 
@@ -29,14 +30,14 @@ void ColourMapOf(const pc::emulated::Rgb* palette, std::uint8_t* colour_map) {
 }
 
 void WidenRow(const std::uint8_t* row, int block_width, std::uint8_t* out) {
-  for (int x = 0; x < kFrameWidth; ++x, out += block_width) {
+  for (int x = 0; x < kScreenWidth; ++x, out += block_width) {
     std::memset(out, row[x], static_cast<std::size_t>(block_width));
   }
 }
 
 void WidenRowToRgb(const std::uint8_t* row, const std::uint8_t* colour_map, int block_width,
                    std::uint8_t* out) {
-  for (int x = 0; x < kFrameWidth; ++x) {
+  for (int x = 0; x < kScreenWidth; ++x) {
     const std::uint8_t* colour = colour_map + 3 * row[x];
     for (int i = 0; i < block_width; ++i, out += 3) std::memcpy(out, colour, 3);
   }

@@ -4,18 +4,17 @@
 #include <cstdint>
 
 #include "platform/emulated/machine.h"
+#include "platform/vga.h"
 #include "tools/capture/capture_options.h"
 
-inline constexpr int kFrameWidth = 320;
-inline constexpr int kFrameHeight = 200;
 inline constexpr int kColourMapBytes = 256 * 3;
 
 struct PictureScale {
   int block_width = 1;
   int block_height = 1;
 
-  int width() const { return kFrameWidth * block_width; }
-  int height() const { return kFrameHeight * block_height; }
+  int width() const { return kScreenWidth * block_width; }
+  int height() const { return kScreenHeight * block_height; }
   bool enlarged() const { return block_width > 1 || block_height > 1; }
 };
 
@@ -26,7 +25,7 @@ PictureScale ScaleFor(const CaptureOptions& options);
 // The palette's 6-bit levels as 8-bit red, green, blue triples.
 void ColourMapOf(const pc::emulated::Rgb* palette, std::uint8_t* colour_map);
 
-// One frame row of kFrameWidth palette indices, each repeated block_width times.
+// One frame row of kScreenWidth palette indices, each repeated block_width times.
 void WidenRow(const std::uint8_t* row, int block_width, std::uint8_t* out);
 // The same row as red, green, blue triples through a colour map.
 void WidenRowToRgb(const std::uint8_t* row, const std::uint8_t* colour_map, int block_width,

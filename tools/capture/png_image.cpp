@@ -5,6 +5,8 @@
 #include <csetjmp>
 #include <vector>
 
+#include "platform/vga.h"
+
 namespace {
 
 struct PngFault {
@@ -39,8 +41,8 @@ bool EncodeRows(png_structp png, png_infop info, const CapturedFrame& frame,
     png_set_PLTE(png, info, colours, 256);
   }
   png_write_info(png, info);
-  for (int y = 0; y < kFrameHeight; ++y) {
-    const std::uint8_t* source = frame.pixels + y * kFrameWidth;
+  for (int y = 0; y < kScreenHeight; ++y) {
+    const std::uint8_t* source = frame.pixels + y * kScreenWidth;
     if (indexed) {
       WidenRow(source, 1, row);
     } else {

@@ -3,8 +3,7 @@
 // frame, about 70.086 frames a second.
 #include <cstdint>
 
-inline constexpr std::int64_t kVgaDotsPerSecond = 25'175'000;
-inline constexpr std::int64_t kVgaDotsPerFrame = 800 * 449;
+#include "platform/vga.h"
 
 // When the n-th picture of a capture that takes every step-th frame starts, to the nearest
 // centisecond. Delays taken as differences of these keep the total time right, however the

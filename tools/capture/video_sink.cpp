@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/vga.h"
 #include "tools/capture/capture_run.h"
 #include "tools/capture/ffmpeg_encoder.h"
 #include "tools/capture/output_file.h"

@@ -5,6 +5,7 @@
 #include "draw/draw.h"
 #include "platform/dos/ports.h"
 #include "platform/dos/tool_services.h"
+#include "platform/keyboard.h"
 #include "platform/pc.h"
 #include "tools/dos-capture/dos_capture.h"
 

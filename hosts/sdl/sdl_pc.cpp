@@ -1,0 +1,403 @@
+#include "hosts/sdl/sdl_pc.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "core/program.h"
+#include "hosts/sdl/key_map.h"
+#include "hosts/sdl/signals.h"
+#include "platform/keyboard.h"
+#include "platform/pc.h"
+#include "platform/vga.h"
+
+namespace pc::sdl {
+
+namespace {
+
+constexpr double kDefaultRefreshSeconds = 1.0 / 60;
+// SDL waits for events in whole milliseconds; the last stretch before a frame is due is slept
+// exactly instead, and no single wait is longer, so that signals are noticed soon.
+constexpr double kExactSleepSeconds = 0.002;
+constexpr int kLongestEventWaitMs = 10;
+
+bool IsSet(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0';
+}
+
+// Why the window could not be opened, for the one line that says so.
+char g_problem[256];
+
+// SDL would fall back on drivers that take over the whole console; without a desktop's display
+// there is nothing to open, unless the user names a driver.
+bool StartVideo(const char** problem) {
+  *problem = g_problem;
+  if (IsSet("SDL_VIDEODRIVER")) {
+    if (SDL_Init(SDL_INIT_VIDEO) == 0) return true;
+    std::snprintf(g_problem, sizeof g_problem, "SDL_VIDEODRIVER=%s: %s",
+                  std::getenv("SDL_VIDEODRIVER"), SDL_GetError());
+    return false;
+  }
+  const struct {
+    const char* variable;
+    const char* driver;
+    const char* name;
+  } kDesktops[] = {{"DISPLAY", "x11", "X11"}, {"WAYLAND_DISPLAY", "wayland", "Wayland"}};
+  std::snprintf(g_problem, sizeof g_problem,
+                "no X11 or Wayland display (DISPLAY and WAYLAND_DISPLAY are unset)");
+  for (const auto& desktop : kDesktops) {
+    if (!IsSet(desktop.variable)) continue;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, desktop.driver);
+    if (SDL_Init(SDL_INIT_VIDEO) == 0) return true;
+    std::snprintf(g_problem, sizeof g_problem, "the %s display %s cannot be reached (%s)",
+                  desktop.name, std::getenv(desktop.variable), SDL_GetError());
+  }
+  return false;
+}
+
+// Whether the renderer's drawing is done on the processor all the same, by a software OpenGL such
+// as Mesa's llvmpipe.
+bool OpenGlInSoftware(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) {
+    return false;
+  }
+  using GetString = const unsigned char* (*)(unsigned);
+  const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  constexpr unsigned kGlRenderer = 0x1F01;
+  const unsigned char* name = get_string != nullptr ? get_string(kGlRenderer) : nullptr;
+  if (name == nullptr) return false;
+  const char* text = reinterpret_cast<const char*>(name);
+  for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"}) {
+    if (std::strstr(text, software) != nullptr) return true;
+  }
+  return false;
+}
+
+bool IsSoftwareRenderer(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+Size DesktopSize() {
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return {kComfortableWidth, kComfortableHeight};
+  return {usable.w, usable.h};
+}
+
+}  // namespace
+
+SdlPc::SdlPc(double frames_per_second, TerminalConsole& console)
+    : frames_per_second_(frames_per_second),
+      console_(console),
+      pacer_(frames_per_second, kDefaultRefreshSeconds) {}
+
+SdlPc::~SdlPc() {
+  if (scaled_ != nullptr) SDL_FreeSurface(scaled_);
+  if (prescaled_ != nullptr) SDL_DestroyTexture(prescaled_);
+  if (frame_ != nullptr) SDL_DestroyTexture(frame_);
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  if (video_started_) SDL_Quit();
+}
+
+bool SdlPc::Open(const char** problem) {
+  // The signals are the program's own (Ctrl-C is Ctrl-Break); SDL is not to turn them into a quit.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // A window among others: the desktop's compositor stays on.
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // The window's own surface is to be the window's memory (shared with the X server), not a
+  // texture of an OpenGL context.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  video_started_ = StartVideo(problem);
+  if (!video_started_) return false;
+
+  const Size size = InitialWindowSize(DesktopSize());
+  // Hidden until the renderer is chosen: trying one may replace the window with another.
+  window_ = SDL_CreateWindow("zorva", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+                             size.height,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+  if (window_ == nullptr) {
+    *problem = SDL_GetError();
+    return false;
+  }
+  SDL_SetWindowMinimumSize(window_, kScreenWidth, kScreenHeight * 6 / 5);  // the picture at 1×
+  OpenRenderer();
+  if (renderer_ == nullptr && SDL_GetWindowSurface(window_) == nullptr) {
+    *problem = SDL_GetError();
+    return false;
+  }
+
+  SDL_ShowWindow(window_);
+  events_ = EventWait(window_);
+
+  SDL_DisplayMode mode;
+  const bool refresh_known = SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0;
+  pacer_ = FramePacer(frames_per_second_,
+                      refresh_known ? 1.0 / mode.refresh_rate : kDefaultRefreshSeconds);
+  Upload();
+  Show();
+  return true;
+}
+
+// A renderer that draws on the graphics processor, when there is one. Drawing in software (SDL's
+// software renderer, or a software OpenGL such as Mesa's llvmpipe) is cheapest without one: the
+// picture is then scaled here straight into the window's surface, where the window has one.
+void SdlPc::OpenRenderer() {
+  // No vertical sync: waiting for a 60 Hz display would hold a 70 Hz run back.
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
+  if (renderer_ != nullptr && (IsSoftwareRenderer(renderer_) ||
+                               (!IsSet("SDL_RENDER_DRIVER") && OpenGlInSoftware(renderer_)))) {
+    SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+    if (SDL_GetWindowSurface(window_) != nullptr) return;
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
+  }
+  if (renderer_ != nullptr) {
+    frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                               kScreenWidth, kScreenHeight);
+  }
+  if (frame_ == nullptr && renderer_ != nullptr) {
+    SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+  }
+  if (frame_ != nullptr) SDL_SetTextureScaleMode(frame_, SDL_ScaleModeNearest);
+}
+
+int SdlPc::RunDemo(const emulated::MachineConfig& config) {
+  const int exit_code = emulated::Run(config, *this, [] { ZorvaMain(); });
+  Upload();  // the text screen the program ends on
+  Show();
+  return exit_code;
+}
+
+void SdlPc::OnKeyboardPoll(std::uint32_t) {
+  HandleSignals();
+  const PollPlan plan = pacer_.Plan(Now());
+  WaitUntil(plan.show_at);
+  // Unpaced, the window's events are taken with the frames it shows, once a display refresh.
+  if (plan.present) {
+    Upload();
+    Show();
+    // A key press ends the batch, so that the program sees it before a release that came with it.
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0 && !HandleEvent(event)) {
+    }
+  }
+  HandleSignals();
+  // Escape stays held, whatever keys come after the request to end.
+  if (end_requested_) emulated::KeyDown(kEscapeMakeCode, kEscapeCharacter);
+}
+
+void SdlPc::OnConsoleText(char c) {
+  console_.Write(c);
+}
+
+void SdlPc::OnStandardOutput(char c) {
+  std::fputc(c, stdout);
+}
+
+void SdlPc::Upload() {
+  const emulated::Machine& machine = emulated::machine();
+  graphics_shown_ = machine.video_mode == kGraphicsMode13h;
+  if (!graphics_shown_) return;
+  DacColours(machine.dac, colours_);
+  FramePixels(emulated::FrameBuffer(), colours_, pixels_);
+  if (renderer_ != nullptr) SDL_UpdateTexture(frame_, nullptr, pixels_, kScreenWidth * 4);
+}
+
+void SdlPc::Show() {
+  if (renderer_ != nullptr) {
+    ShowThroughRenderer();
+  } else {
+    ShowOnWindowSurface();
+  }
+}
+
+Area SdlPc::PictureIn(Size output) const {
+  Area area = PictureArea(output);
+  area.width = std::min(area.width, kMaxScaledSide);
+  area.height = std::min(area.height, kMaxScaledSide);
+  if (!graphics_shown_ || area.width <= 0 || area.height <= 0) return {0, 0, 0, 0};
+  return area;
+}
+
+// The frame is repeated to whole multiples by nearest neighbour into a texture, which the renderer
+// then scales smoothly into place.
+void SdlPc::ShowThroughRenderer() {
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  Size output;
+  SDL_GetRendererOutputSize(renderer_, &output.width, &output.height);
+  const Area area = PictureIn(output);
+  if (area.width > 0) {
+    const SDL_Rect target = {area.x, area.y, area.width, area.height};
+    const Size factors = PrescaleFactors(area);
+    if (UsePrescaled(kScreenWidth * factors.width, kScreenHeight * factors.height) &&
+        SDL_SetRenderTarget(renderer_, prescaled_) == 0) {
+      SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
+      SDL_SetRenderTarget(renderer_, nullptr);
+      SDL_RenderCopy(renderer_, prescaled_, nullptr, &target);
+    } else {
+      SDL_RenderCopy(renderer_, frame_, nullptr, &target);
+    }
+  }
+  SDL_RenderPresent(renderer_);
+}
+
+bool SdlPc::UsePrescaled(int width, int height) {
+  if (prescaled_ != nullptr && width == prescaled_width_ && height == prescaled_height_) {
+    return true;
+  }
+  if (prescaled_ != nullptr) SDL_DestroyTexture(prescaled_);
+  prescaled_ =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, width, height);
+  if (prescaled_ == nullptr) return false;
+  SDL_SetTextureScaleMode(prescaled_, SDL_ScaleModeLinear);
+  prescaled_width_ = width;
+  prescaled_height_ = height;
+  return true;
+}
+
+// SharpScaler writes the picture into the window's memory, black around it. A surface of another
+// pixel layout than 0xXXRRGGBB gets the picture through a surface of that layout and SDL's blit.
+void SdlPc::ShowOnWindowSurface() {
+  SDL_Surface* window = SDL_GetWindowSurface(window_);
+  if (window == nullptr) return;
+  const Area area = PictureIn({window->w, window->h});
+  const SDL_Rect outside[] = {
+      {0, 0, window->w, area.y},
+      {0, area.y + area.height, window->w, window->h - area.y - area.height},
+      {0, area.y, area.x, area.height},
+      {area.x + area.width, area.y, window->w - area.x - area.width, area.height}};
+  SDL_FillRects(window, outside, 4, 0);
+  if (area.width > 0) {
+    scaler_.Resize(area.width, area.height);
+    const SDL_PixelFormat* layout = window->format;
+    const bool direct = layout->BytesPerPixel == 4 && layout->Rmask == 0xFF0000 &&
+                        layout->Gmask == 0xFF00 && layout->Bmask == 0xFF && !SDL_MUSTLOCK(window);
+    if (direct) {
+      auto* first_row = static_cast<std::uint8_t*>(window->pixels) + area.y * window->pitch;
+      scaler_.Scale(pixels_, reinterpret_cast<std::uint32_t*>(first_row) + area.x,
+                    window->pitch / 4);
+    } else if (UseScaledSurface(area.width, area.height)) {
+      scaler_.Scale(pixels_, static_cast<std::uint32_t*>(scaled_->pixels), scaled_->pitch / 4);
+      SDL_Rect target = {area.x, area.y, area.width, area.height};
+      SDL_BlitSurface(scaled_, nullptr, window, &target);
+    }
+  }
+  SDL_UpdateWindowSurface(window_);
+}
+
+bool SdlPc::UseScaledSurface(int width, int height) {
+  if (scaled_ != nullptr && scaled_->w == width && scaled_->h == height) return true;
+  if (scaled_ != nullptr) SDL_FreeSurface(scaled_);
+  scaled_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
+  return scaled_ != nullptr;
+}
+
+void SdlPc::WaitUntil(double due) {
+  for (;;) {
+    HandleSignals();
+    if (end_requested_) return;
+    const double remaining = due - Now();
+    if (remaining <= 0) return;
+    const int wait_ms = static_cast<int>((remaining - kExactSleepSeconds) * 1000);
+    if (wait_ms < 1) {
+      std::this_thread::sleep_for(std::chrono::duration<double>(remaining));
+      return;
+    }
+    SDL_Event event;
+    if (events_.Next(&event, std::min(wait_ms, kLongestEventWaitMs)) && HandleEvent(event)) {
+      return;
+    }
+  }
+}
+
+bool SdlPc::HandleEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      end_requested_ = true;
+      return true;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+        end_requested_ = true;
+        return true;
+      }
+      // The picture is drawn afresh at each change of size and each uncovering, so that it stays
+      // right between frames at a slow pace.
+      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+          event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+        Show();
+      }
+      return false;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      Show();
+      return false;
+    case SDL_KEYDOWN:
+      return HandleKey(event.key, true);
+    case SDL_KEYUP:
+      return HandleKey(event.key, false);
+    default:
+      return false;
+  }
+}
+
+bool SdlPc::HandleKey(const SDL_KeyboardEvent& key, bool down) {
+  const SDL_Scancode scancode = key.keysym.scancode;
+  if (scancode < 0 || scancode >= static_cast<int>(sizeof window_keys_)) return false;
+  const Uint16 held = key.keysym.mod;
+  if (!down) {
+    if (window_keys_[scancode]) {
+      window_keys_[scancode] = false;
+      return false;
+    }
+  } else if (scancode == SDL_SCANCODE_F11 ||
+             ((held & KMOD_ALT) != 0 &&
+              (scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER))) {
+    // Like a monitor's buttons, these keys belong to the window, not to the PC.
+    window_keys_[scancode] = true;
+    if (key.repeat == 0) ToggleFullscreen();
+    return false;
+  } else if ((held & KMOD_CTRL) != 0 &&
+             (scancode == SDL_SCANCODE_PAUSE || scancode == SDL_SCANCODE_SCROLLLOCK)) {
+    // Ctrl+Pause is Break; so is Ctrl+Scroll Lock, as on the first PC keyboards.
+    window_keys_[scancode] = true;
+    if (key.repeat == 0) emulated::PressCtrlBreak();
+    return false;
+  }
+
+  const PcKey* pc_key = PcKeyForUsage(scancode);
+  if (pc_key == nullptr) return false;
+  const Modifiers modifiers = {(held & KMOD_SHIFT) != 0, (held & KMOD_CTRL) != 0,
+                               (held & KMOD_ALT) != 0, (held & KMOD_CAPS) != 0,
+                               (held & KMOD_NUM) != 0};
+  SendKey(*pc_key, down, modifiers);
+  return down && key.repeat == 0;
+}
+
+void SdlPc::HandleSignals() {
+  if (TakeInterrupt()) emulated::PressCtrlBreak();
+  if (EndRequested()) end_requested_ = true;
+}
+
+void SdlPc::ToggleFullscreen() {
+  const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  SDL_ShowCursor(fullscreen ? SDL_ENABLE : SDL_DISABLE);
+  Show();
+}
+
+double SdlPc::Now() const {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace pc::sdl

@@ -1,0 +1,90 @@
+#pragma once
+// The windowed host: the emulated PC with its display in a desktop window and its keyboard at the
+// window's keys, through SDL2. The program yields only at its keyboard poll, once a frame right
+// after the present, so that is where this host works: it holds the poll until the frame is due,
+// shows the frame, and turns the desktop's key events, window close and signals into what the PC's
+// keyboard and Ctrl-Break would have done.
+#include <cstdint>
+
+#include "hosts/sdl/event_wait.h"
+#include "hosts/sdl/frame_pixels.h"
+#include "hosts/sdl/pacing.h"
+#include "hosts/sdl/sharp_scale.h"
+#include "hosts/sdl/terminal.h"
+#include "hosts/sdl/view_geometry.h"
+#include "platform/emulated/machine.h"
+#include "platform/vga.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+union SDL_Event;
+struct SDL_KeyboardEvent;
+
+namespace pc::sdl {
+
+class SdlPc : public emulated::Host {
+ public:
+  SdlPc(double frames_per_second, TerminalConsole& console);
+  ~SdlPc() override;
+  SdlPc(const SdlPc&) = delete;
+  SdlPc& operator=(const SdlPc&) = delete;
+
+  // Opens the window, black as the PC's text screen. On failure returns false and sets *problem
+  // to a short reason.
+  bool Open(const char** problem);
+
+  // Runs the demo from process start to its end and returns its exit code.
+  int RunDemo(const emulated::MachineConfig& config);
+
+  void OnKeyboardPoll(std::uint32_t poll) override;
+  void OnConsoleText(char c) override;
+  void OnStandardOutput(char c) override;
+
+ private:
+  void OpenRenderer();
+  // The window's picture: Upload takes the display as the machine shows it, Show draws the last
+  // upload into the window.
+  void Upload();
+  void Show();
+  void ShowThroughRenderer();
+  void ShowOnWindowSurface();
+  // Where the picture goes in an output of this size; empty when there is none to show.
+  Area PictureIn(Size output) const;
+  // Makes prescaled_, or scaled_, one of this size; false when it cannot be had.
+  bool UsePrescaled(int width, int height);
+  bool UseScaledSurface(int width, int height);
+  // Holds the poll until time due, handling events meanwhile; a key press or a request to end
+  // cuts the wait short, so that even at a slow pace the program sees it at once.
+  void WaitUntil(double due);
+  // Applies one event; true for a key press or a request to end.
+  bool HandleEvent(const SDL_Event& event);
+  bool HandleKey(const SDL_KeyboardEvent& key, bool down);
+  void HandleSignals();
+  void ToggleFullscreen();
+  double Now() const;
+
+  double frames_per_second_;
+  TerminalConsole& console_;
+  FramePacer pacer_;
+  bool video_started_ = false;
+  SDL_Window* window_ = nullptr;
+  EventWait events_;
+  // With a renderer that draws on the graphics processor, frame_ (320×200) is drawn into
+  // prescaled_ at whole multiples by nearest neighbour, and the renderer scales prescaled_ smoothly
+  // into place. Without one (renderer_ is null), scaler_ does it all into the window's surface.
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* frame_ = nullptr;
+  SDL_Texture* prescaled_ = nullptr;
+  int prescaled_width_ = 0, prescaled_height_ = 0;
+  SharpScaler scaler_;
+  SDL_Surface* scaled_ = nullptr;  // the scaler's picture, for a window surface of another layout
+  bool graphics_shown_ = false;    // the last upload was a mode-13h frame, not the text screen
+  bool end_requested_ = false;     // Escape is held from now on
+  bool window_keys_[512] = {};     // keys whose press the window took, so it takes their release
+  std::uint32_t colours_[256] = {};
+  std::uint32_t pixels_[kScreenPixels] = {};
+};
+
+}  // namespace pc::sdl

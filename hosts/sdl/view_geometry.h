@@ -1,0 +1,32 @@
+#pragma once
+// Where the 320×200 picture goes in the window. A VGA monitor showed mode 13h at 4:3, each pixel
+// 5:6, so the picture fills the largest 4:3 area that fits, centred, with black around it. It is
+// scaled sharply: first by whole numbers of pixels in each direction (each pixel a block), then
+// smoothly by the small remaining step, so whole-number scales show no blur at all.
+
+namespace pc::sdl {
+
+// The smallest first window: 3 × 320 pixels across, 3.6 × 200 down.
+inline constexpr int kComfortableWidth = 960;
+inline constexpr int kComfortableHeight = 720;
+
+struct Size {
+  int width, height;
+};
+
+struct Area {
+  int x, y, width, height;
+};
+
+// The window's first size: 4:3 and about two thirds of the usable desktop, at least 960×720 where
+// that fits on it.
+Size InitialWindowSize(Size desktop);
+
+// The largest 4:3 area that fits in output, centred; empty for an empty output.
+Area PictureArea(Size output);
+
+// The whole-number pre-scale for an area: the largest multiples of 320×200 that fit in it, at
+// least 1×1.
+Size PrescaleFactors(Area area);
+
+}  // namespace pc::sdl

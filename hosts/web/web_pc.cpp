@@ -1,0 +1,78 @@
+#include "hosts/web/web_pc.h"
+
+#include <emscripten.h>
+
+#include <cmath>
+
+#include "core/program.h"
+#include "hosts/web/canvas_pixels.h"
+#include "hosts/web/key_events.h"
+#include "platform/pc.h"
+
+namespace {
+
+// The page's side of the host, in page.js.
+EM_JS(void, PageAttach,
+      (const std::uint8_t* canvas_pixels, const std::uint8_t* frame, const void* dac),
+      { Module.page.attach(HEAPU8, canvas_pixels, frame, dac); });
+EM_JS(void, PageShowFrame, (), { Module.page.showFrame(); });
+EM_JS(void, PageShowText, (const char* text, int length),
+      { Module.page.showText(HEAPU8.slice(text, text + length)); });
+EM_JS(int, PageAtPoll, (std::uint32_t poll), { return Module.page.atPoll(poll) ? 1 : 0; });
+EM_ASYNC_JS(void, PageWaitForResume, (), { await Module.page.waitForResume(); });
+EM_JS(int, PageTakeKeyEvent, (), { return Module.page.takeKeyEvent(); });
+EM_JS(void, PageStandardOutput, (int c), { Module.page.standardOutput(c); });
+
+// The canvas's pixels, which the page's ImageData views in place.
+std::uint8_t g_canvas_pixels[pc::web::kCanvasPixelBytes];
+
+}  // namespace
+
+namespace pc::web {
+
+WebPc::WebPc(double frames_per_second) : pacer_(frames_per_second) {}
+
+int WebPc::RunDemo() {
+  PageAttach(g_canvas_pixels, emulated::FrameBuffer(), emulated::machine().dac);
+  const int exit_code = emulated::Run({}, *this, [] { ZorvaMain(); });
+  Show();
+  return exit_code;
+}
+
+void WebPc::OnKeyboardPoll(std::uint32_t poll) {
+  // Even a wait of 0 gives the browser its turn: it paints, and queues the keys pressed.
+  const double wait_ms = pacer_.WaitBeforeFrame(emscripten_get_now());
+  emscripten_sleep(static_cast<unsigned>(std::lround(wait_ms)));
+  Show();
+  if (PageAtPoll(poll) != 0) PageWaitForResume();
+  for (std::int32_t event; (event = PageTakeKeyEvent()) >= 0;) ApplyKeyEvent(event);
+}
+
+// The text screen is read from its memory when shown, so the console's characters need no copy.
+void WebPc::OnConsoleText(char) {}
+
+void WebPc::OnStandardOutput(char c) {
+  PageStandardOutput(static_cast<unsigned char>(c));
+}
+
+void WebPc::Show() {
+  if (emulated::machine().video_mode == kGraphicsMode13h) {
+    FrameToCanvasPixels(emulated::FrameBuffer(), emulated::machine().dac, g_canvas_pixels);
+    PageShowFrame();
+    return;
+  }
+  // The text screen's rows down to the last one written, one line each.
+  char text[emulated::kTextRows * (emulated::kTextColumns + 1)];
+  int length = 0;
+  int shown = 0;
+  for (int row = 0; row < emulated::kTextRows; ++row) {
+    char line[emulated::kTextColumns + 1];
+    emulated::TextScreenRow(row, line);
+    for (const char* c = line; *c != '\0'; ++c) text[length++] = *c;
+    text[length++] = '\n';
+    if (line[0] != '\0') shown = length;
+  }
+  PageShowText(text, shown);
+}
+
+}  // namespace pc::web

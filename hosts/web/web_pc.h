@@ -1,0 +1,32 @@
+#pragma once
+// The browser host: the emulated PC in a web page. At each keyboard poll it waits for the
+// frame's time, which also hands the page back to the browser; shows the frame in the page's
+// canvas, or the text screen when the display is in text mode; lets the page hold the run there
+// (a hook for tests); and passes the key events that the page queued since the last poll to the
+// keyboard, in order.
+#include <cstdint>
+
+#include "hosts/web/frame_pacer.h"
+#include "platform/emulated/machine.h"
+
+namespace pc::web {
+
+class WebPc : public emulated::Host {
+ public:
+  explicit WebPc(double frames_per_second);
+
+  // Runs the demo from process start to its end, shows the screen as it is left, and returns
+  // the exit code.
+  int RunDemo();
+
+  void OnKeyboardPoll(std::uint32_t poll) override;
+  void OnConsoleText(char c) override;
+  void OnStandardOutput(char c) override;
+
+ private:
+  void Show();
+
+  FramePacer pacer_;
+};
+
+}  // namespace pc::web

@@ -1,0 +1,113 @@
+// The window's picture: its first size, where the 4:3 picture goes, the sharp pre-scale, and the
+// frame's pixels through the DAC.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "hosts/sdl/frame_pixels.h"
+#include "hosts/sdl/view_geometry.h"
+#include "platform/vga.h"
+
+namespace {
+
+using pc::sdl::Area;
+using pc::sdl::Size;
+
+TEST(InitialWindowSize, TwoThirdsOfTheDesktopAtLeastComfortable) {
+  const struct {
+    Size desktop, window;
+  } kCases[] = {
+      {{3840, 2160}, {1920, 1440}},  // two thirds
+      {{2560, 1440}, {1280, 960}},   // two thirds
+      {{2560, 1080}, {960, 720}},    // two thirds of a wide desktop, limited by its height
+      {{1920, 1050}, {960, 720}},    // two thirds would be smaller
+      {{1280, 1024}, {960, 720}},   {{1024, 768}, {960, 720}}, {{960, 720}, {960, 720}},
+      {{800, 600}, {532, 399}},  // 960×720 does not fit: two thirds again
+      {{959, 2000}, {636, 477}},
+  };
+  for (const auto& c : kCases) {
+    const Size window = pc::sdl::InitialWindowSize(c.desktop);
+    EXPECT_EQ(window.width, c.window.width) << c.desktop.width << "x" << c.desktop.height;
+    EXPECT_EQ(window.height, c.window.height) << c.desktop.width << "x" << c.desktop.height;
+    EXPECT_EQ(window.width * 3, window.height * 4) << "not 4:3";
+  }
+}
+
+TEST(PictureArea, LargestCentredFourByThree) {
+  const struct {
+    Size output;
+    Area area;
+  } kCases[] = {
+      {{960, 720}, {0, 0, 960, 720}},        // exactly 4:3
+      {{1000, 600}, {100, 0, 800, 600}},     // black at the sides
+      {{640, 900}, {0, 210, 640, 480}},      // black above and below
+      {{1920, 1080}, {240, 0, 1440, 1080}},  // full screen on a wide display
+      {{1921, 1080}, {240, 0, 1440, 1080}},
+      {{1001, 751}, {0, 0, 1001, 751}},  // 750.75 rounds to 751
+      {{1003, 751}, {1, 0, 1001, 751}},  // 1001.33 rounds to 1001
+      {{320, 200}, {26, 0, 267, 200}},
+      {{0, 600}, {0, 0, 0, 0}},
+      {{800, 0}, {0, 0, 0, 0}},
+  };
+  for (const auto& c : kCases) {
+    const Area area = pc::sdl::PictureArea(c.output);
+    const Area& want = c.area;
+    EXPECT_EQ(area.x, want.x) << c.output.width << "x" << c.output.height;
+    EXPECT_EQ(area.y, want.y) << c.output.width << "x" << c.output.height;
+    EXPECT_EQ(area.width, want.width) << c.output.width << "x" << c.output.height;
+    EXPECT_EQ(area.height, want.height) << c.output.width << "x" << c.output.height;
+  }
+}
+
+TEST(PrescaleFactors, WholeMultiplesThatFit) {
+  const struct {
+    Area area;
+    Size factors;
+  } kCases[] = {
+      {{0, 0, 960, 720}, {3, 3}},     // 3 × 3.6: the last 0.6 down is smooth
+      {{0, 0, 1280, 960}, {4, 4}},    // 4 × 4.8
+      {{0, 0, 1440, 1080}, {4, 5}},   // 4.5 × 5.4
+      {{0, 0, 2880, 2160}, {9, 10}},  // 9 × 10.8
+      {{0, 0, 1600, 1000}, {5, 5}},   // whole in both directions: no smoothing at all
+      {{0, 0, 267, 200}, {1, 1}},
+      {{0, 0, 100, 75}, {1, 1}},  // smaller than the frame: never below one
+  };
+  for (const auto& c : kCases) {
+    const Size factors = pc::sdl::PrescaleFactors(c.area);
+    EXPECT_EQ(factors.width, c.factors.width) << c.area.width << "x" << c.area.height;
+    EXPECT_EQ(factors.height, c.factors.height) << c.area.width << "x" << c.area.height;
+  }
+}
+
+TEST(DacColours, SixBitLevelsBecomeOpaqueEightBitColours) {
+  const struct {
+    pc::emulated::Rgb level;
+    std::uint32_t colour;
+  } kCases[] = {
+      {{0, 0, 0}, 0xFF000000},   {{63, 63, 63}, 0xFFFFFFFF}, {{63, 0, 0}, 0xFFFF0000},
+      {{0, 63, 0}, 0xFF00FF00},  {{0, 0, 63}, 0xFF0000FF},   {{1, 2, 3}, 0xFF04080C},
+      {{32, 31, 0}, 0xFF827D00}, {{10, 11, 53}, 0xFF282DD7},
+  };
+  pc::emulated::Rgb dac[256] = {};
+  for (int i = 0; i < 8; ++i) dac[i * 36] = kCases[i].level;
+  std::uint32_t colours[256];
+  pc::sdl::DacColours(dac, colours);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(colours[i * 36], kCases[i].colour) << "entry " << i * 36;
+  EXPECT_EQ(colours[1], 0xFF000000u);
+}
+
+TEST(FramePixels, EachIndexTakesItsEntrysColour) {
+  std::vector<std::uint8_t> indices(kScreenPixels);
+  for (int i = 0; i < kScreenPixels; ++i) indices[i] = static_cast<std::uint8_t>(i * 7);
+  std::uint32_t colours[256];
+  for (int i = 0; i < 256; ++i) colours[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 65793);
+  std::vector<std::uint32_t> pixels(kScreenPixels + 1, 0x12345678);
+  pc::sdl::FramePixels(indices.data(), colours, pixels.data());
+  for (int i = 0; i < kScreenPixels; ++i) {
+    ASSERT_EQ(pixels[i], colours[indices[i]]) << "pixel " << i;
+  }
+  EXPECT_EQ(pixels[kScreenPixels], 0x12345678u) << "written past the frame";
+}
+
+}  // namespace
