@@ -140,8 +140,8 @@ bool SdlPc::Open(const char** problem) {
 
   SDL_DisplayMode mode;
   const bool refresh_known = SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0;
-  pacer_ = FramePacer(frames_per_second_,
-                      refresh_known ? 1.0 / mode.refresh_rate : kDefaultRefreshSeconds);
+  pacer_ = emulated::FramePacer(frames_per_second_,
+                                refresh_known ? 1.0 / mode.refresh_rate : kDefaultRefreshSeconds);
   Upload();
   Show();
   return true;
@@ -180,7 +180,7 @@ int SdlPc::RunDemo(const emulated::MachineConfig& config) {
 
 void SdlPc::OnKeyboardPoll(std::uint32_t) {
   HandleSignals();
-  const PollPlan plan = pacer_.Plan(Now());
+  const emulated::PollPlan plan = pacer_.Plan(Now());
   WaitUntil(plan.show_at);
   // Unpaced, the window's events are taken with the frames it shows, once a display refresh.
   if (plan.present) {

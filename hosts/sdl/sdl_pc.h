@@ -8,10 +8,10 @@
 
 #include "hosts/sdl/event_wait.h"
 #include "hosts/sdl/frame_pixels.h"
-#include "hosts/sdl/pacing.h"
 #include "hosts/sdl/sharp_scale.h"
 #include "hosts/sdl/terminal.h"
 #include "hosts/sdl/view_geometry.h"
+#include "platform/emulated/frame_pacer.h"
 #include "platform/emulated/machine.h"
 #include "platform/vga.h"
 
@@ -67,7 +67,7 @@ class SdlPc : public emulated::Host {
 
   double frames_per_second_;
   TerminalConsole& console_;
-  FramePacer pacer_;
+  emulated::FramePacer pacer_;
   bool video_started_ = false;
   SDL_Window* window_ = nullptr;
   EventWait events_;

@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/program.h"
@@ -30,7 +31,8 @@ std::uint8_t g_canvas_pixels[pc::web::kCanvasPixelBytes];
 
 namespace pc::web {
 
-WebPc::WebPc(double frames_per_second) : pacer_(frames_per_second) {}
+// Every frame goes to the canvas, unpaced too: the browser paints at its own refresh.
+WebPc::WebPc(double frames_per_second) : pacer_(frames_per_second, 0) {}
 
 int WebPc::RunDemo() {
   PageAttach(g_canvas_pixels, emulated::FrameBuffer(), emulated::machine().dac);
@@ -41,8 +43,9 @@ int WebPc::RunDemo() {
 
 void WebPc::OnKeyboardPoll(std::uint32_t poll) {
   // Even a wait of 0 gives the browser its turn: it paints, and queues the keys pressed.
-  const double wait_ms = pacer_.WaitBeforeFrame(emscripten_get_now());
-  emscripten_sleep(static_cast<unsigned>(std::lround(wait_ms)));
+  const double now = emscripten_get_now() / 1000;
+  const double wait_seconds = std::max(0.0, pacer_.Plan(now).show_at - now);
+  emscripten_sleep(static_cast<unsigned>(std::lround(wait_seconds * 1000)));
   Show();
   if (PageAtPoll(poll) != 0) PageWaitForResume();
   for (std::int32_t event; (event = PageTakeKeyEvent()) >= 0;) ApplyKeyEvent(event);

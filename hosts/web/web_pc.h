@@ -6,7 +6,7 @@
 // keyboard, in order.
 #include <cstdint>
 
-#include "hosts/web/frame_pacer.h"
+#include "platform/emulated/frame_pacer.h"
 #include "platform/emulated/machine.h"
 
 namespace pc::web {
@@ -26,7 +26,7 @@ class WebPc : public emulated::Host {
  private:
   void Show();
 
-  FramePacer pacer_;
+  emulated::FramePacer pacer_;
 };
 
 }  // namespace pc::web
