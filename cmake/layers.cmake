@@ -9,9 +9,11 @@
 #   core/      the demo: itself, draw/, runtime/ and the PC interface
 #   hosts/, tools/, tests/, bench/, fuzz/: the whole tree (the target zorva_whole_tree)
 #
-# The PC interface is pc.h and far.h, the facts of the PC in vga.h and keyboard.h, and the
+# The PC interface is pc.h and far.h, the facts of the PC in vga.h and keyboard.h, the setting
+# in variable_87.h, and the
 # far_access.h of the host family that ZORVA_FAR_ACCESS_DIR names.
-set(ZORVA_PC_INTERFACE platform/pc.h platform/far.h platform/vga.h platform/keyboard.h)
+set(ZORVA_PC_INTERFACE platform/pc.h platform/far.h platform/vga.h platform/keyboard.h
+                       platform/variable_87.h)
 
 # zorva_include_view(NAME PATH...): makes the view NAME of the named files and folders of the
 # source tree, with far_access.h at its top, and sets ZORVA_VIEW_<NAME> to its folder.

@@ -44,16 +44,13 @@ bool HasHardwareExtended() {
   return kHasExtended;
 }
 
-NumericPath ChooseNumericPath(const char* variable_87) {
-  const bool use_coprocessor =
-      variable_87 == nullptr || variable_87[0] == 'Y' || variable_87[0] == 'y';
+NumericPath ChooseNumericPath(pc::Variable87 setting) {
+  const bool use_coprocessor = setting != pc::Variable87::kEmulation;
   return use_coprocessor && kHasExtended ? NumericPath::kHardware : NumericPath::kEmulation;
 }
 
 void NumericStartup() {
-  char value[2] = {};
-  const long length = pc::ReadEnvironment("87", value, 1);
-  g_numeric_path = ChooseNumericPath(length < 0 ? nullptr : value);
+  g_numeric_path = ChooseNumericPath(pc::ReadVariable87());
 }
 
 NumericPath CurrentNumericPath() {

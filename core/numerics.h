@@ -2,6 +2,7 @@
 // The numeric start-up and the evaluation of the wave entries on the chosen path.
 #include <cstdint>
 
+#include "platform/variable_87.h"
 #include "runtime/real6.h"
 
 // The hardware path computes in the host's 80-bit extended type and its libm; the emulation path
@@ -11,10 +12,10 @@ enum class NumericPath : std::uint8_t { kHardware, kEmulation };
 // Whether this build has the 80-bit extended type of the coprocessor.
 bool HasHardwareExtended();
 
-// The path for a value of the environment variable 87 (nullptr when it is unset): unset probes
-// for the coprocessor; a value beginning with Y or y uses it without probing; anything else uses
-// the emulation. Without an 80-bit type every choice falls back to the emulation.
-NumericPath ChooseNumericPath(const char* variable_87);
+// The path for what the environment variable 87 says: unset or asserting a coprocessor, the
+// build's 80-bit type; told to emulate it, the emulation. Without an 80-bit type every choice
+// falls back to the emulation.
+NumericPath ChooseNumericPath(pc::Variable87 setting);
 
 // Reads variable 87 from the environment and fixes the path for the rest of the run.
 void NumericStartup();

@@ -43,6 +43,17 @@ TEST(RoundNearest, HalvesGoToTheEvenNeighbour) {
   for (const auto& [x, expected] : cases) EXPECT_EQ(RoundNearest(x), expected) << x;
 }
 
+TEST(Variable87, OnlyItsFirstCharacterCounts) {
+  const std::pair<const char*, pc::Variable87> cases[] = {
+      {nullptr, pc::Variable87::kUnset},       {"Y", pc::Variable87::kCoprocessor},
+      {"yes", pc::Variable87::kCoprocessor},   {"N", pc::Variable87::kEmulation},
+      {"", pc::Variable87::kEmulation},        {" y", pc::Variable87::kEmulation},
+      {"\xff\x01", pc::Variable87::kEmulation}};
+  for (const auto& [value, expected] : cases) {
+    EXPECT_EQ(pc::ClassifyVariable87(value), expected) << (value == nullptr ? "(unset)" : value);
+  }
+}
+
 TEST(ChooseNumericPath, FollowsVariable87) {
   const NumericPath hardware =
       HasHardwareExtended() ? NumericPath::kHardware : NumericPath::kEmulation;
@@ -55,7 +66,8 @@ TEST(ChooseNumericPath, FollowsVariable87) {
                                                        {" y", NumericPath::kEmulation},
                                                        {"\xff\x01", NumericPath::kEmulation}};
   for (const auto& [value, expected] : cases) {
-    EXPECT_EQ(ChooseNumericPath(value), expected) << (value == nullptr ? "(unset)" : value);
+    EXPECT_EQ(ChooseNumericPath(pc::ClassifyVariable87(value)), expected)
+        << (value == nullptr ? "(unset)" : value);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/dos/services.h"
 #include "platform/pc.h"
+#include "platform/variable_87.h"
 
 namespace pc::dos {
 
@@ -25,8 +26,7 @@ bool CoprocessorPresent() {
 }
 
 bool CoprocessorAsserted() {
-  char value[1] = {};
-  return ReadEnvironment("87", value, 1) >= 1 && (value[0] == 'Y' || value[0] == 'y');
+  return ReadVariable87() == Variable87::kCoprocessor;
 }
 
 }  // namespace
