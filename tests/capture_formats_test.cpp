@@ -1,11 +1,8 @@
 // zorva-capture's pictures and animations read back with the libraries that read them elsewhere:
 // libpng, giflib and the ffmpeg program, against the .raw capture of the same frames.
-#include <fcntl.h>
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 #include <png.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -20,24 +17,21 @@
 
 #include "platform/dac_colour.h"
 #include "platform/vga.h"
+#include "tests/capture_process.h"
 #include "tools/capture/progress_line.h"
 #include "tools/capture/vga_timing.h"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
+using capture_process::Describe;
+using capture_process::IsOneLine;
+using capture_process::ReadFile;
 
 constexpr int kWidth = 320;
 constexpr int kHeight = 200;
 constexpr int kScreenPixels = kWidth * kHeight;
 constexpr int kRawFrameBytes = kScreenPixels + 768;
-
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // The frames of a .raw capture: pixel indices and 6-bit palette levels.
 struct RawFrame {
@@ -51,7 +45,7 @@ struct RawFrame {
 
 class RawFrames {
  public:
-  explicit RawFrames(const fs::path& path) : bytes_(Slurp(path)) {}
+  explicit RawFrames(const fs::path& path) : bytes_(ReadFile(path)) {}
   std::size_t size() const { return bytes_.size() / kRawFrameBytes; }
   RawFrame operator[](std::size_t n) const {
     const auto* frame = reinterpret_cast<const std::uint8_t*>(bytes_.data()) + n * kRawFrameBytes;
@@ -62,64 +56,7 @@ class RawFrames {
   std::string bytes_;
 };
 
-// Runs the real tool in a folder of its own, with the environment given.
-class CaptureFormatsTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/zorva-capture-formats-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
-    out_ = root_ / "out";
-    fs::create_directory(out_);
-  }
-  void TearDown() override { fs::remove_all(root_); }
-
-  // Returns the exit code; the tool's standard output and error are kept in stdout_, stderr_.
-  int Capture(const std::vector<std::string>& arguments, const char* path_variable = nullptr) {
-    std::vector<std::string> environment;
-    for (char** variable = environ; *variable != nullptr; ++variable) {
-      if (path_variable == nullptr || std::strncmp(*variable, "PATH=", 5) != 0) {
-        environment.emplace_back(*variable);
-      }
-    }
-    if (path_variable != nullptr) environment.push_back(std::string("PATH=") + path_variable);
-    std::vector<char*> argv = {const_cast<char*>(ZORVA_CAPTURE_PATH)};
-    for (const std::string& argument : arguments)
-      argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (std::string& variable : environment) envp.push_back(variable.data());
-    envp.push_back(nullptr);
-
-    const fs::path out_log = root_ / "stdout", err_log = root_ / "stderr";
-    const pid_t child = fork();
-    if (child == 0) {
-      const int out_fd = open(out_log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      const int err_fd = open(err_log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (out_fd < 0 || err_fd < 0 || chdir(out_.c_str()) != 0) _exit(127);
-      dup2(out_fd, STDOUT_FILENO);
-      dup2(err_fd, STDERR_FILENO);
-      execve(argv[0], argv.data(), envp.data());
-      _exit(127);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    stdout_ = Slurp(out_log);
-    stderr_ = Slurp(err_log);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
-  std::vector<std::string> OutputNames() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(out_)) names.push_back(entry.path().filename());
-    return names;
-  }
-
-  fs::path root_;
-  fs::path out_;
-  std::string stdout_;
-  std::string stderr_;
-};
+class CaptureFormatsTest : public capture_process::CaptureProcessTest {};
 
 // ---- PNG
 
@@ -166,10 +103,10 @@ TEST_F(CaptureFormatsTest, PngAtItsOwnSizeHoldsTheRawFrameBytesAndPalette) {
     SCOPED_TRACE(frame);
     ASSERT_EQ(Capture({"--frames", frame, "-o", "f.png"}), 0) << stderr_;
     ASSERT_EQ(Capture({"--frames", frame, "-o", "f.raw"}), 0) << stderr_;
-    const RawFrames raw(out_ / "f.raw");
+    const RawFrames raw(dir_ / "f.raw");
     ASSERT_EQ(raw.size(), 1u);
     IndexedPng png;
-    ASSERT_TRUE(ReadPngAsStored(out_ / "f.png", &png));
+    ASSERT_TRUE(ReadPngAsStored(dir_ / "f.png", &png));
     EXPECT_EQ(png.colour_type, PNG_COLOR_TYPE_PALETTE);
     EXPECT_EQ(png.bit_depth, 8);
     ASSERT_EQ(png.width, static_cast<png_uint_32>(kWidth));
@@ -215,7 +152,7 @@ void ExpectBlocks(const RawFrame& frame, const Enlargement& enlargement, ColourA
 
 TEST_F(CaptureFormatsTest, EnlargedPngIsRgbWithEachPixelABlock) {
   ASSERT_EQ(Capture({"--frames", "130", "-o", "f.raw"}), 0) << stderr_;
-  const RawFrames raw(out_ / "f.raw");
+  const RawFrames raw(dir_ / "f.raw");
   for (const Enlargement& enlargement : kEnlargements) {
     std::vector<std::string> arguments = {"--frames", "130", "-o", "big.png"};
     arguments.insert(arguments.end(), enlargement.options.begin(), enlargement.options.end());
@@ -224,7 +161,7 @@ TEST_F(CaptureFormatsTest, EnlargedPngIsRgbWithEachPixelABlock) {
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
-    ASSERT_NE(png_image_begin_read_from_file(&image, (out_ / "big.png").c_str()), 0);
+    ASSERT_NE(png_image_begin_read_from_file(&image, (dir_ / "big.png").c_str()), 0);
     EXPECT_EQ(image.format & PNG_FORMAT_FLAG_COLORMAP, 0u) << "an RGB picture";
     ASSERT_EQ(image.width, static_cast<png_uint_32>(kWidth * enlargement.block_width));
     ASSERT_EQ(image.height, static_cast<png_uint_32>(kHeight * enlargement.block_height));
@@ -242,7 +179,7 @@ TEST_F(CaptureFormatsTest, AspectPictureIsTheSmallestLossless4To3Size) {
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
-  ASSERT_NE(png_image_begin_read_from_file(&image, (out_ / "a.png").c_str()), 0);
+  ASSERT_NE(png_image_begin_read_from_file(&image, (dir_ / "a.png").c_str()), 0);
   png_image_free(&image);
   EXPECT_EQ(image.width, 1600u);
   EXPECT_EQ(image.height, 1200u);
@@ -311,13 +248,11 @@ TEST_F(CaptureFormatsTest, GifHoldsEveryFrameWithItsColoursAndTheVgaPace) {
     arguments.insert(arguments.end(), {"-o", "a.gif"});
     arguments.insert(arguments.end(), test.enlargement.options.begin(),
                      test.enlargement.options.end());
-    std::string name;
-    for (const std::string& argument : arguments) name += argument + " ";
-    SCOPED_TRACE(name);
+    SCOPED_TRACE(Describe(arguments));
     ASSERT_EQ(Capture(arguments), 0) << stderr_;
     ASSERT_EQ(Capture({"--frames", "0.." + std::to_string(test.frames - 1), "-o", "f.raw"}), 0);
-    const RawFrames raw(out_ / "f.raw");
-    const GifReader gif(out_ / "a.gif");
+    const RawFrames raw(dir_ / "f.raw");
+    const GifReader gif(dir_ / "a.gif");
     ASSERT_TRUE(gif.ok());
 
     const int first = std::stoi(test.options[1]);
@@ -377,8 +312,8 @@ bool HaveFfmpeg() {
 TEST_F(CaptureFormatsTest, VideoKeepsTheFramesColoursAndPace) {
   if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
   ASSERT_EQ(Capture({"--frames", "0..11", "-o", "f.raw"}), 0) << stderr_;
-  const RawFrames raw(out_ / "f.raw");
-  fs::remove(out_ / "f.raw");
+  const RawFrames raw(dir_ / "f.raw");
+  fs::remove(dir_ / "f.raw");
   // MP4 keeps the VGA's rate as its time base; WebM counts milliseconds, rounded once in the part
   // and once in the whole.
   const struct {
@@ -390,8 +325,9 @@ TEST_F(CaptureFormatsTest, VideoKeepsTheFramesColoursAndPace) {
       SCOPED_TRACE(std::string(name) + " in " + jobs + " part(s)");
       ASSERT_EQ(Capture({"--frames", "4..11", "--jobs", jobs, "-o", name}), 0) << stderr_;
       EXPECT_EQ(stderr_, "ZORVA demoja.\n");
-      EXPECT_EQ(OutputNames(), std::vector<std::string>{name}) << "the parts are gone";
-      const fs::path video = out_ / name, decoded = root_ / "decoded.rgb", times = root_ / "times";
+      EXPECT_EQ(Files(), std::vector<std::string>{name}) << "the parts are gone";
+      const fs::path video = dir_ / name, decoded = aside_ / "decoded.rgb",
+                     times = aside_ / "times";
       ASSERT_EQ(std::system(("ffmpeg -v error -i '" + video.string() +
                              "' -f rawvideo -pix_fmt rgb24 -y '" + decoded.string() + "'")
                                 .c_str()),
@@ -402,7 +338,7 @@ TEST_F(CaptureFormatsTest, VideoKeepsTheFramesColoursAndPace) {
                                 .c_str()),
                 0);
       fs::remove(video);
-      const std::string rgb = Slurp(decoded);
+      const std::string rgb = ReadFile(decoded);
       ASSERT_EQ(rgb.size(), 8u * kScreenPixels * 3);
       for (int n = 0; n < 8; ++n) {
         const RawFrame frame = raw[4 + n];
@@ -415,7 +351,7 @@ TEST_F(CaptureFormatsTest, VideoKeepsTheFramesColoursAndPace) {
         }
         EXPECT_LE(worst, 2) << "frame " << n << ": colours within the YUV conversion's rounding";
       }
-      std::istringstream lines(Slurp(times));
+      std::istringstream lines(ReadFile(times));
       std::vector<double> starts;
       for (std::string line; std::getline(lines, line);) {
         starts.push_back(std::strtod(line.c_str(), nullptr));
@@ -430,31 +366,35 @@ TEST_F(CaptureFormatsTest, VideoKeepsTheFramesColoursAndPace) {
 }
 
 TEST_F(CaptureFormatsTest, VideoWithoutFfmpegSaysHowToInstallItBeforeRunning) {
-  const fs::path empty = root_ / "no-programs";
+  const fs::path empty = aside_ / "no-programs";
   fs::create_directory(empty);
   for (const char* name : {"v.mp4", "v.webm"}) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(Capture({"--frames", "0..3", "--jobs", "2", "-o", name}, empty.c_str()), 2);
-    EXPECT_EQ(std::count(stderr_.begin(), stderr_.end(), '\n'), 1) << stderr_;
+    EXPECT_EQ(Capture({.arguments = {"--frames", "0..3", "--jobs", "2", "-o", name},
+                       .variables = {{"PATH", empty.string()}}}),
+              2);
+    EXPECT_TRUE(IsOneLine(stderr_)) << stderr_;
     EXPECT_NE(stderr_.find("needs the ffmpeg program"), std::string::npos) << stderr_;
     EXPECT_NE(stderr_.find("apt-get install ffmpeg"), std::string::npos) << stderr_;
     EXPECT_EQ(stderr_.find("ZORVA demoja."), std::string::npos) << "the demo must not have run";
-    EXPECT_TRUE(OutputNames().empty());
+    EXPECT_TRUE(Files().empty());
   }
 }
 
 // An ffmpeg that fails, as one without the encoder would: the tool says so and leaves nothing,
 // neither the video nor any part of it.
 TEST_F(CaptureFormatsTest, FailingFfmpegLeavesNoFile) {
-  const fs::path programs = root_ / "programs";
+  const fs::path programs = aside_ / "programs";
   fs::create_directory(programs);
   std::ofstream(programs / "ffmpeg") << "#!/bin/sh\nexit 1\n";
   fs::permissions(programs / "ffmpeg", fs::perms::owner_all);
   for (const char* jobs : {"1", "2"}) {
     SCOPED_TRACE(std::string("in ") + jobs + " part(s)");
-    EXPECT_EQ(Capture({"--frames", "0..3", "--jobs", jobs, "-o", "v.mp4"}, programs.c_str()), 2);
+    EXPECT_EQ(Capture({.arguments = {"--frames", "0..3", "--jobs", jobs, "-o", "v.mp4"},
+                       .variables = {{"PATH", programs.string()}}}),
+              2);
     EXPECT_NE(stderr_.find("zorva-capture: ffmpeg"), std::string::npos) << stderr_;
-    EXPECT_TRUE(OutputNames().empty());
+    EXPECT_TRUE(Files().empty());
   }
 }
 
@@ -479,36 +419,35 @@ TEST_F(CaptureFormatsTest, BadInputExitsTwoWithOneLineAndNoFile) {
       {"--frames", "0", "-o", "missing/f.png", "--aspect"},
   };
   for (const std::vector<std::string>& arguments : cases) {
-    std::string name;
-    for (const std::string& argument : arguments) name += argument + " ";
+    const std::string name = Describe(arguments);
     EXPECT_EQ(Capture(arguments), 2) << name;
     EXPECT_EQ(std::count(stderr_.begin(), stderr_.end(), '\n'), 1) << name << ": " << stderr_;
     EXPECT_EQ(stderr_.rfind("zorva-capture: ", 0), 0u) << name << ": " << stderr_;
-    EXPECT_TRUE(OutputNames().empty()) << name;
+    EXPECT_TRUE(Files().empty()) << name;
   }
 }
 
 // A GIF delay has 16 bits: 45,931 frames last at most 655.35 s, 45,932 may last longer.
 TEST_F(CaptureFormatsTest, GifStepsUpToTheLongestDelayAreTaken) {
   ASSERT_EQ(Capture({"--frames", "0", "--step", "45931", "-o", "f.gif"}), 0) << stderr_;
-  const GifReader gif(out_ / "f.gif");
+  const GifReader gif(dir_ / "f.gif");
   ASSERT_TRUE(gif.ok());
   ASSERT_EQ(gif->ImageCount, 1);
   EXPECT_EQ(gif.Delay(0), 65535);
-  std::filesystem::remove(out_ / "f.gif");
+  std::filesystem::remove(dir_ / "f.gif");
   EXPECT_EQ(Capture({"--frames", "0", "--step", "45932", "-o", "f.gif"}), 2);
   EXPECT_NE(stderr_.find("--step 45932 is too large for a GIF"), std::string::npos) << stderr_;
-  EXPECT_TRUE(OutputNames().empty());
+  EXPECT_TRUE(Files().empty());
 }
 
 TEST_F(CaptureFormatsTest, OutputOverAFolderFailsAtTheEndAndLeavesOnlyTheFolder) {
   for (const char* name : {"taken.gif", "taken.png", "taken.raw"}) {
     SCOPED_TRACE(name);
-    fs::create_directory(out_ / name);
+    fs::create_directory(dir_ / name);
     EXPECT_EQ(Capture({"--frames", "2", "-o", name}), 2);
     EXPECT_NE(stderr_.find(std::string("cannot write '") + name), std::string::npos) << stderr_;
-    EXPECT_EQ(OutputNames(), std::vector<std::string>{name});
-    fs::remove(out_ / name);
+    EXPECT_EQ(Files(), std::vector<std::string>{name});
+    fs::remove(dir_ / name);
   }
 }
 

@@ -1,71 +1,28 @@
 // zorva-capture as a user runs it: the real program on the headless PC, frames to files.
 #include <gtest/gtest.h>
 #include <png.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/dac_colour.h"
+#include "tests/capture_process.h"
 #include "tests/golden.h"
 
 namespace {
 
+using capture_process::Describe;
+
 constexpr int kFrameBytes = 64000;
 constexpr int kRawFrameBytes = kFrameBytes + 768;
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-bool Exists(const std::string& path) {
-  struct stat info {};
-  return stat(path.c_str(), &info) == 0;
-}
-
-class CaptureTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/zorva-capture-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
-  // Runs the tool with arguments (a shell word list) in the test's folder; returns its exit code.
-  int Capture(const std::string& arguments) {
-    const std::string command = "cd '" + dir_ + "' && '" ZORVA_CAPTURE_PATH "' " + arguments +
-                                " > stdout.txt 2> stderr.txt";
-    const int status = std::system(command.c_str());
-    stdout_ = ReadFile(dir_ + "/stdout.txt");
-    stderr_ = ReadFile(dir_ + "/stderr.txt");
-    std::remove((dir_ + "/stdout.txt").c_str());
-    std::remove((dir_ + "/stderr.txt").c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  std::vector<std::string> Files() const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
-      names.push_back(entry.path().filename().string());
-    }
-    return names;
-  }
-
-  std::string dir_;
-  std::string stdout_;
-  std::string stderr_;
-};
+class CaptureTest : public capture_process::CaptureProcessTest {};
 
 TEST_F(CaptureTest, RawHoldsEachFrameAndItsPalette) {
-  ASSERT_EQ(Capture("--frames 0..2 -o frames.raw"), 0) << stderr_;
-  const std::string raw = ReadFile(dir_ + "/frames.raw");
+  ASSERT_EQ(Capture({"--frames", "0..2", "-o", "frames.raw"}), 0) << stderr_;
+  const std::string raw = Read("frames.raw");
   ASSERT_EQ(raw.size(), 3u * kRawFrameBytes);
   EXPECT_EQ(stdout_, "") << "the farewell line goes to the console, not the standard output";
   EXPECT_EQ(stderr_, "ZORVA demoja.\n");
@@ -82,8 +39,8 @@ TEST_F(CaptureTest, RawHoldsEachFrameAndItsPalette) {
 // Frame 0 outside the banner's lower-left corner and the inset is the reference frame (0, 0).
 TEST_F(CaptureTest, FrameZeroIsTheReferenceFrameAwayFromTheBanner) {
   REQUIRE_GOLDEN();
-  ASSERT_EQ(Capture("--frames 0 -o f.raw"), 0) << stderr_;
-  const std::string raw = ReadFile(dir_ + "/f.raw");
+  ASSERT_EQ(Capture({"--frames", "0", "-o", "f.raw"}), 0) << stderr_;
+  const std::string raw = Read("f.raw");
   const std::vector<std::uint8_t> reference = golden::Frame(0, 0);
   ASSERT_EQ(raw.size(), static_cast<size_t>(kRawFrameBytes));
   for (int i = 0; i < kFrameBytes; ++i) {
@@ -95,13 +52,13 @@ TEST_F(CaptureTest, FrameZeroIsTheReferenceFrameAwayFromTheBanner) {
 }
 
 TEST_F(CaptureTest, PngIsTheFrameThroughItsPalette) {
-  ASSERT_EQ(Capture("--frames 7 -o seven.png"), 0) << stderr_;
-  ASSERT_EQ(Capture("--frames 7 -o seven.raw"), 0) << stderr_;
-  const std::string raw = ReadFile(dir_ + "/seven.raw");
+  ASSERT_EQ(Capture({"--frames", "7", "-o", "seven.png"}), 0) << stderr_;
+  ASSERT_EQ(Capture({"--frames", "7", "-o", "seven.raw"}), 0) << stderr_;
+  const std::string raw = Read("seven.raw");
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
-  ASSERT_NE(png_image_begin_read_from_file(&image, (dir_ + "/seven.png").c_str()), 0);
+  ASSERT_NE(png_image_begin_read_from_file(&image, (dir_ / "seven.png").c_str()), 0);
   EXPECT_NE(image.format & PNG_FORMAT_FLAG_COLORMAP, 0u) << "an indexed-colour picture";
   image.format = PNG_FORMAT_RGB;
   std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
@@ -118,51 +75,50 @@ TEST_F(CaptureTest, PngIsTheFrameThroughItsPalette) {
 }
 
 TEST_F(CaptureTest, PngRangeFillsAFolder) {
-  ASSERT_EQ(Capture("--frames 98..100 -o shots"), 0) << stderr_;
-  for (const char* name : {"frame-00098.png", "frame-00099.png", "frame-00100.png"}) {
-    EXPECT_TRUE(Exists(dir_ + "/shots/" + name)) << name;
-  }
-  EXPECT_FALSE(Exists(dir_ + "/shots/frame-00097.png"));
+  ASSERT_EQ(Capture({"--frames", "98..100", "-o", "shots"}), 0) << stderr_;
+  EXPECT_EQ(Files(), (std::vector<std::string>{"shots", "shots/frame-00098.png",
+                                               "shots/frame-00099.png", "shots/frame-00100.png"}));
 }
 
 TEST_F(CaptureTest, HeapBelowTheBufferIsRuntimeError203) {
-  EXPECT_EQ(Capture("--frames 0 -o f.raw --heap 63999"), 203);
+  EXPECT_EQ(Capture({"--frames", "0", "-o", "f.raw", "--heap", "63999"}), 203);
   EXPECT_EQ(stdout_, "Runtime error 203 at 0001:0034.\r\n");
   EXPECT_EQ(stderr_, "");
-  EXPECT_FALSE(Exists(dir_ + "/f.raw"));
-  EXPECT_EQ(Capture("--frames 0 -o f.raw --heap 64000"), 0) << stderr_;
+  EXPECT_EQ(Files(), std::vector<std::string>{});
+  EXPECT_EQ(Capture({"--frames", "0", "-o", "f.raw", "--heap", "64000"}), 0) << stderr_;
 }
 
 TEST_F(CaptureTest, CtrlBreakGivesCaretCAndExitCode255) {
-  EXPECT_EQ(Capture("--frames 2 -o f.raw --break-at 1"), 255);
+  EXPECT_EQ(Capture({"--frames", "2", "-o", "f.raw", "--break-at", "1"}), 255);
   EXPECT_EQ(stderr_, "ZORVA demoja.\n^C\n");
-  EXPECT_TRUE(Exists(dir_ + "/f.raw"));
+  EXPECT_EQ(Files(), std::vector<std::string>{"f.raw"});
 }
 
 TEST_F(CaptureTest, BadArgumentsExitTwoWithOneLineAndNoFile) {
-  const char* cases[] = {
-      "",
-      "--frames 0",
-      "-o f.raw",
-      "--frames 5..4 -o f.raw",
-      "--frames -1 -o f.raw",
-      "--frames '' -o f.raw",
-      "--frames 1.5 -o f.raw",
-      "--frames 99999999999999999999 -o f.raw",
-      "--frames 0..x -o f.raw",
-      "--frames 0 -o f.gif2",
-      "--frames 0 -o missing/f.raw",
-      "--frames 0 -o f.raw --heap -5",
-      "--frames 0 -o f.raw --heap 99999999",
-      "--frames 0 -o f.raw --break-at 1",
-      "--frames 0 -o f.raw --colour",
-      "--frames 0 -o",
+  const std::vector<std::string> cases[] = {
+      {},
+      {"--frames", "0"},
+      {"-o", "f.raw"},
+      {"--frames", "5..4", "-o", "f.raw"},
+      {"--frames", "-1", "-o", "f.raw"},
+      {"--frames", "", "-o", "f.raw"},
+      {"--frames", "1.5", "-o", "f.raw"},
+      {"--frames", "99999999999999999999", "-o", "f.raw"},
+      {"--frames", "0..x", "-o", "f.raw"},
+      {"--frames", "0", "-o", "f.gif2"},
+      {"--frames", "0", "-o", "missing/f.raw"},
+      {"--frames", "0", "-o", "f.raw", "--heap", "-5"},
+      {"--frames", "0", "-o", "f.raw", "--heap", "99999999"},
+      {"--frames", "0", "-o", "f.raw", "--break-at", "1"},
+      {"--frames", "0", "-o", "f.raw", "--colour"},
+      {"--frames", "0", "-o"},
   };
-  for (const char* arguments : cases) {
-    EXPECT_EQ(Capture(arguments), 2) << arguments;
-    EXPECT_EQ(std::count(stderr_.begin(), stderr_.end(), '\n'), 1) << arguments << ": " << stderr_;
-    EXPECT_NE(stderr_.find("usage: zorva-capture"), std::string::npos) << arguments;
-    EXPECT_TRUE(Files().empty()) << arguments;
+  for (const std::vector<std::string>& arguments : cases) {
+    const std::string how = Describe(arguments);
+    EXPECT_EQ(Capture(arguments), 2) << how;
+    EXPECT_EQ(std::count(stderr_.begin(), stderr_.end(), '\n'), 1) << how << ": " << stderr_;
+    EXPECT_NE(stderr_.find("usage: zorva-capture"), std::string::npos) << how;
+    EXPECT_TRUE(Files().empty()) << how;
   }
 }
 
