@@ -400,33 +400,6 @@ TEST_F(CaptureFormatsTest, FailingFfmpegLeavesNoFile) {
 
 // ---- Bad input
 
-TEST_F(CaptureFormatsTest, BadInputExitsTwoWithOneLineAndNoFile) {
-  const std::vector<std::string> cases[] = {
-      {"--frames", "0", "-o", "f.png", "--scale", "0"},
-      {"--frames", "0", "-o", "f.png", "--scale", "9"},
-      {"--frames", "0", "-o", "f.png", "--scale", "x"},
-      {"--frames", "0", "-o", "f.png", "--scale"},
-      {"--frames", "0", "-o", "f.gif", "--jobs", "0"},
-      {"--frames", "0", "-o", "f.gif", "--jobs", "65"},
-      {"--frames", "0..4", "-o", "f.gif", "--step", "0"},
-      {"--frames", "0..4", "-o", "f.gif", "--step", "-1"},
-      {"--frames", "0", "-o", "f.raw", "--scale", "2"},
-      {"--frames", "0", "-o", "f.raw", "--aspect"},
-      {"--frames", "0", "-o", "f.webp"},
-      {"--frames", "0", "-o", "f.gif.tmp"},
-      {"--frames", "0..99999", "-o", "f.gif", "--step", "50000"},  // a picture over 655.35 s
-      {"--frames", "0", "-o", "missing/f.gif"},
-      {"--frames", "0", "-o", "missing/f.png", "--aspect"},
-  };
-  for (const std::vector<std::string>& arguments : cases) {
-    const std::string name = Describe(arguments);
-    EXPECT_EQ(Capture(arguments), 2) << name;
-    EXPECT_EQ(std::count(stderr_.begin(), stderr_.end(), '\n'), 1) << name << ": " << stderr_;
-    EXPECT_EQ(stderr_.rfind("zorva-capture: ", 0), 0u) << name << ": " << stderr_;
-    EXPECT_TRUE(Files().empty()) << name;
-  }
-}
-
 // A GIF delay has 16 bits: 45,931 frames last at most 655.35 s, 45,932 may last longer.
 TEST_F(CaptureFormatsTest, GifStepsUpToTheLongestDelayAreTaken) {
   ASSERT_EQ(Capture({"--frames", "0", "--step", "45931", "-o", "f.gif"}), 0) << stderr_;

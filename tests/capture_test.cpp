@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
-#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,6 +13,7 @@
 namespace {
 
 using capture_process::Describe;
+using capture_process::IsOneLine;
 
 constexpr int kFrameBytes = 64000;
 constexpr int kRawFrameBytes = kFrameBytes + 768;
@@ -94,31 +94,88 @@ TEST_F(CaptureTest, CtrlBreakGivesCaretCAndExitCode255) {
   EXPECT_EQ(Files(), std::vector<std::string>{"f.raw"});
 }
 
-TEST_F(CaptureTest, BadArgumentsExitTwoWithOneLineAndNoFile) {
-  const std::vector<std::string> cases[] = {
-      {},
-      {"--frames", "0"},
-      {"-o", "f.raw"},
-      {"--frames", "5..4", "-o", "f.raw"},
-      {"--frames", "-1", "-o", "f.raw"},
-      {"--frames", "", "-o", "f.raw"},
-      {"--frames", "1.5", "-o", "f.raw"},
-      {"--frames", "99999999999999999999", "-o", "f.raw"},
-      {"--frames", "0..x", "-o", "f.raw"},
-      {"--frames", "0", "-o", "f.gif2"},
-      {"--frames", "0", "-o", "missing/f.raw"},
-      {"--frames", "0", "-o", "f.raw", "--heap", "-5"},
-      {"--frames", "0", "-o", "f.raw", "--heap", "99999999"},
-      {"--frames", "0", "-o", "f.raw", "--break-at", "1"},
-      {"--frames", "0", "-o", "f.raw", "--colour"},
-      {"--frames", "0", "-o"},
+// Every command line the tool refuses, exec'd as it is with no shell between: missing or empty
+// values, numbers past every limit, line breaks, unknown formats, outputs in folders that do not
+// exist. The tool ends with exit code 2 before the demo runs, and says on one line of standard
+// error what the problem is and how it is used.
+TEST_F(CaptureTest, BadCommandLinesExitTwoWithOneLineAndNoFile) {
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* problem;  // how the line names it, after "zorva-capture: "
   };
-  for (const std::vector<std::string>& arguments : cases) {
-    const std::string how = Describe(arguments);
-    EXPECT_EQ(Capture(arguments), 2) << how;
-    EXPECT_EQ(std::count(stderr_.begin(), stderr_.end(), '\n'), 1) << how << ": " << stderr_;
-    EXPECT_NE(stderr_.find("usage: zorva-capture"), std::string::npos) << how;
-    EXPECT_TRUE(Files().empty()) << how;
+  const Case cases[] = {
+      {{}, "--frames is missing"},
+      {{"-o", "f.raw"}, "--frames is missing"},
+      {{"--frames", "0"}, "-o OUT is missing"},
+      {{"--frames", "0", "-o", ""}, "-o OUT is missing"},
+      {{"--frames", "0", "-o"}, "-o needs a value"},
+      {{"--frames", "0", "-o", "f.raw", "--frames"}, "--frames needs a value"},
+      {{"--frames", "0", "-o", "f.png", "--scale"}, "--scale needs a value"},
+      {{""}, "unknown option ''"},
+      {{"--frames", "0", "-o", "f.raw", "--colour"}, "unknown option '--colour'"},
+      {{"--frames\n0", "-o", "f.raw"}, "unknown option '--frames\\x0A0'"},
+      {{"--frames", "", "-o", "f.raw"}, "--frames takes"},
+      {{"--frames", "-1", "-o", "f.raw"}, "--frames takes"},
+      {{"--frames", "-0", "-o", "f.raw"}, "--frames takes"},
+      {{"--frames", "+5", "-o", "f.raw"}, "--frames takes"},
+      {{"--frames", " 5", "-o", "f.raw"}, "--frames takes"},
+      {{"--frames", "5 ", "-o", "f.raw"}, "--frames takes"},
+      {{"--frames", "1.5", "-o", "f.raw"}, "--frames takes"},
+      {{"--frames", "1000000000", "-o", "f.raw"}, "--frames takes"},
+      {{"--frames", "4294967296", "-o", "f.raw"}, "--frames takes"},
+      {{"--frames", "18446744073709551617", "-o", "f.raw"}, "--frames takes"},
+      {{"--frames", "99999999999999999999", "-o", "f.raw"}, "--frames takes"},
+      {{"--frames", "0..", "-o", "f.raw"}, "--frames takes"},
+      {{"--frames", "..5", "-o", "f.raw"}, "--frames takes"},
+      {{"--frames", "..", "-o", "f.raw"}, "--frames takes"},
+      {{"--frames", "0..x", "-o", "f.raw"}, "--frames takes"},
+      {{"--frames", "0..1..2", "-o", "f.raw"}, "--frames takes"},
+      {{"--frames", "0..4294967296", "-o", "f.raw"}, "--frames takes"},
+      {{"--frames", "5..4", "-o", "f.raw"}, "--frames A..B needs B >= A"},
+      {{"--frames", "0", "-o", "f.raw", "--heap", ""}, "--heap takes"},
+      {{"--frames", "0", "-o", "f.raw", "--heap", "-1"}, "--heap takes"},
+      {{"--frames", "0", "-o", "f.raw", "--heap", "-5"}, "--heap takes"},
+      {{"--frames", "0", "-o", "f.raw", "--heap", "532481"}, "--heap takes"},
+      {{"--frames", "0", "-o", "f.raw", "--heap", "99999999"}, "--heap takes"},
+      {{"--frames", "0", "-o", "f.raw", "--heap", "4294967296"}, "--heap takes"},
+      {{"--frames", "0", "-o", "f.raw", "--break-at", ""}, "--break-at takes"},
+      {{"--frames", "0", "-o", "f.raw", "--break-at", "-1"}, "--break-at takes"},
+      {{"--frames", "3", "-o", "f.raw", "--break-at", "99999999999"}, "--break-at takes"},
+      {{"--frames", "0", "-o", "f.raw", "--break-at", "1"}, "--break-at must not come after"},
+      {{"--frames", "0", "-o", "f.png", "--scale", "0"}, "--scale takes"},
+      {{"--frames", "0", "-o", "f.png", "--scale", "9"}, "--scale takes"},
+      {{"--frames", "0", "-o", "f.png", "--scale", "x"}, "--scale takes"},
+      {{"--frames", "0", "-o", "f.gif", "--jobs", "0"}, "--jobs takes"},
+      {{"--frames", "0", "-o", "f.gif", "--jobs", "65"}, "--jobs takes"},
+      {{"--frames", "0..4", "-o", "f.gif", "--step", "0"}, "--step takes"},
+      {{"--frames", "0..4", "-o", "f.gif", "--step", "-1"}, "--step takes"},
+      // A picture over 655.35 s, longer than a GIF delay can say.
+      {{"--frames", "0..99999", "-o", "f.gif", "--step", "50000"}, "--step 50000 is too large"},
+      {{"--frames", "0", "-o", "f.raw", "--scale", "2"}, ".raw holds the frames as they are"},
+      {{"--frames", "0", "-o", "f.raw", "--aspect"}, ".raw holds the frames as they are"},
+      {{"--frames", "0", "-o", "f.gif2"}, "unknown output format '.gif2'"},
+      {{"--frames", "0", "-o", "f.webp"}, "unknown output format '.webp'"},
+      {{"--frames", "0", "-o", "f.gif.tmp"}, "unknown output format '.tmp'"},
+      {{"--frames", "0", "-o", "f.raw\n.bmp"}, "unknown output format '.bmp'"},
+      {{"--frames", "0", "-o", "missing/f.raw"}, "cannot write 'missing/f.raw'"},
+      {{"--frames", "0", "-o", "missing/f.png"}, "cannot write 'missing/f.png'"},
+      {{"--frames", "0", "-o", "missing/f.png", "--aspect"}, "cannot write 'missing/f.png'"},
+      {{"--frames", "0", "-o", "missing/f.gif"}, "cannot write 'missing/f.gif'"},
+      {{"--frames", "0..3", "-o", "missing/shots"}, "cannot write 'missing/shots'"},
+      {{"--frames", "0..3", "-o", "missing/deeper/shots.png"},
+       "cannot write 'missing/deeper/shots.png'"},
+      {{"--frames", "0", "-o", "no\nsuch/f.raw"}, "cannot write 'no\\x0Asuch/f.raw'"},
+  };
+  for (const Case& test : cases) {
+    const std::string how = Describe(test.arguments);
+    EXPECT_EQ(Capture(test.arguments), 2) << how;
+    EXPECT_EQ(signal_, 0) << how;
+    EXPECT_TRUE(IsOneLine(stderr_)) << how << ": " << stderr_;
+    EXPECT_EQ(stderr_.rfind(std::string("zorva-capture: ") + test.problem, 0), 0u)
+        << how << ": " << stderr_;
+    EXPECT_NE(stderr_.find("; usage: zorva-capture --frames"), std::string::npos) << how;
+    EXPECT_EQ(stdout_, "") << how;
+    EXPECT_EQ(Files(), std::vector<std::string>{}) << how;
   }
 }
 

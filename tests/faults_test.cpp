@@ -1,6 +1,5 @@
 // The real program, through zorva-capture, under what a host can do to it: standard streams
-// closed, full or broken, no terminal, a strange variable 87, hostile command lines and outputs
-// that cannot be written.
+// closed, full or broken, no terminal, a strange variable 87 and outputs that cannot be written.
 // Whatever happens, the tool ends with a defined exit code, never by a signal, and leaves no
 // partial file under a final name.
 #include <gtest/gtest.h>
@@ -137,52 +136,6 @@ TEST(Variable87, OnlyALeadingYOrYPicksTheCoprocessor) {
         c.coprocessor && HasHardwareExtended() ? NumericPath::kHardware : NumericPath::kEmulation;
     EXPECT_EQ(CurrentNumericPath(), expected)
         << c.value.size() << " bytes from '" << c.value.substr(0, 8) << "'";
-  }
-}
-
-// Arguments exec'd as they are, with no shell between: empty strings, line breaks, numbers past
-// every limit, outputs in folders that do not exist.
-TEST_F(FaultsTest, HostileArgumentsExitTwoWithOneLineAndNoFile) {
-  const std::vector<std::string> cases[] = {
-      {""},
-      {"--frames", "4294967296", "-o", "f.raw"},
-      {"--frames", "18446744073709551617", "-o", "f.raw"},
-      {"--frames", "1000000000", "-o", "f.raw"},
-      {"--frames", "-0", "-o", "f.raw"},
-      {"--frames", "+5", "-o", "f.raw"},
-      {"--frames", " 5", "-o", "f.raw"},
-      {"--frames", "5 ", "-o", "f.raw"},
-      {"--frames", "", "-o", "f.raw"},
-      {"--frames", "0..", "-o", "f.raw"},
-      {"--frames", "..5", "-o", "f.raw"},
-      {"--frames", "..", "-o", "f.raw"},
-      {"--frames", "0..1..2", "-o", "f.raw"},
-      {"--frames", "5..4", "-o", "f.raw"},
-      {"--frames", "0..4294967296", "-o", "f.raw"},
-      {"--frames", "0", "-o", ""},
-      {"--frames", "0", "-o", "f.raw", "--heap", ""},
-      {"--frames", "0", "-o", "f.raw", "--heap", "-1"},
-      {"--frames", "0", "-o", "f.raw", "--heap", "532481"},
-      {"--frames", "0", "-o", "f.raw", "--heap", "4294967296"},
-      {"--frames", "0", "-o", "f.raw", "--break-at", ""},
-      {"--frames", "0", "-o", "f.raw", "--break-at", "-1"},
-      {"--frames", "3", "-o", "f.raw", "--break-at", "99999999999"},
-      {"--frames", "0", "-o", "f.raw", "--frames"},
-      {"--frames\n0", "-o", "f.raw"},
-      {"--frames", "0", "-o", "f.raw\n.bmp"},
-      {"--frames", "0", "-o", "no\nsuch/f.raw"},
-      {"--frames", "0", "-o", "missing/f.raw"},
-      {"--frames", "0", "-o", "missing/f.png"},
-      {"--frames", "0..3", "-o", "missing/shots"},
-      {"--frames", "0..3", "-o", "missing/deeper/shots.png"},
-  };
-  for (const std::vector<std::string>& arguments : cases) {
-    EXPECT_EQ(Capture(arguments), 2) << Describe(arguments);
-    EXPECT_EQ(signal_, 0) << Describe(arguments);
-    EXPECT_TRUE(IsOneLine(stderr_)) << Describe(arguments) << ": " << stderr_;
-    EXPECT_EQ(stderr_.rfind("zorva-capture: ", 0), 0u) << Describe(arguments);
-    EXPECT_EQ(stdout_, "") << Describe(arguments);
-    EXPECT_EQ(Files(), std::vector<std::string>{}) << Describe(arguments);
   }
 }
 
