@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "core/banner.h"
 #include "core/palette.h"
 #include "hosts/headless/headless_pc.h"
 #include "platform/emulated/machine.h"
 #include "platform/emulated/rom_font.h"
+#include "platform/keyboard.h"
 #include "platform/pc.h"
 
 namespace {
@@ -17,13 +20,68 @@ bool operator==(const Rgb& a, const Rgb& b) {
   return a.red == b.red && a.green == b.green && a.blue == b.blue;
 }
 
-// Counts what reaches the DAC ports, on top of the emulated DAC.
+// One OUT to a port, as the program made it.
+struct PortWrite {
+  std::uint16_t port;
+  std::uint8_t value;
+};
+
+// The headless PC that records every OUT reaching the ports, on top of what the emulated DAC
+// keeps of it.
+class PortRecorder : public pc::headless::HeadlessPc {
+ public:
+  void OnPortWrite(std::uint16_t port, std::uint8_t value) override {
+    writes.push_back({port, value});
+  }
+  std::vector<PortWrite> writes;
+};
+
+// The writes that program entries 1..129, ramp by ramp: for each entry its index to 3C8h, then
+// red, green and blue to 3C9h. Entry 64 ends the red ramp at the top level, 63, since a 6-bit DAC
+// register cannot hold the 64 that the ramp's rule gives it.
+std::vector<PortWrite> ExpectedPaletteWrites() {
+  struct Ramp {
+    int first, last;
+    Rgb start;
+    int red_step, green_step, blue_step;
+  };
+  const Ramp ramps[] = {{1, 32, {0, 0, 63}, 0, 0, -1},   {33, 63, {33, 0, 0}, 1, 0, 0},
+                        {64, 64, {63, 0, 0}, 0, 0, 0},   {65, 96, {0, 0, 0}, 0, 2, 0},
+                        {97, 97, {45, 63, 49}, 0, 0, 0}, {98, 129, {32, 32, 32}, 1, 1, 1}};
+  std::vector<PortWrite> writes;
+  for (const Ramp& ramp : ramps) {
+    for (int i = ramp.first; i <= ramp.last; ++i) {
+      const int n = i - ramp.first;
+      const int levels[] = {ramp.start.red + n * ramp.red_step,
+                            ramp.start.green + n * ramp.green_step,
+                            ramp.start.blue + n * ramp.blue_step};
+      writes.push_back({pc::kDacWriteIndexPort, static_cast<std::uint8_t>(i)});
+      for (int level : levels)
+        writes.push_back({pc::kDacDataPort, static_cast<std::uint8_t>(level)});
+    }
+  }
+  return writes;
+}
+
+// Reports the first write that differs from the expected ones, or a missing or extra write.
+void ExpectWrites(const std::vector<PortWrite>& actual, const std::vector<PortWrite>& expected) {
+  for (std::size_t i = 0; i < actual.size() && i < expected.size(); ++i) {
+    ASSERT_TRUE(actual[i].port == expected[i].port && actual[i].value == expected[i].value)
+        << "write " << i << " (entry " << int{expected[i - i % 4].value} << "): " << std::hex
+        << int{actual[i].value} << " to port " << actual[i].port << " instead of "
+        << int{expected[i].value} << " to port " << expected[i].port;
+  }
+  ASSERT_EQ(actual.size(), expected.size()) << "writes in all";
+}
+
 class PaletteTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    pc::emulated::PowerOn({}, host_);
     pc::SetVideoMode(pc::kGraphicsMode13h);
     std::memcpy(defaults_, pc::emulated::machine().dac, sizeof defaults_);
   }
+  PortRecorder host_;
   Rgb defaults_[256];
 };
 
@@ -38,7 +96,23 @@ TEST_F(PaletteTest, ProgramsTheRampsAndLeavesTheRest) {
   EXPECT_TRUE(dac[0] == defaults_[0]);
   EXPECT_TRUE(dac[0] == (Rgb{0, 0, 0}));
   for (int i = 130; i < 256; ++i) EXPECT_TRUE(dac[i] == defaults_[i]) << i;
-  EXPECT_LE(dac[64].red, 63);
+}
+
+// What the DAC ports are sent, before the DAC drops any bit: each entry once, in ascending order,
+// its index first, and every level within 6 bits.
+TEST_F(PaletteTest, WritesEachEntryToTheDacPortsOnce) {
+  SetupPalette();
+  ExpectWrites(host_.writes, ExpectedPaletteWrites());
+}
+
+// The whole program sends the ports those writes and no others, even when it shows frames.
+TEST(ProgramPalette, TheRunWritesThePaletteAndNothingElseToThePorts) {
+  PortRecorder host;
+  host.at_poll = [](std::uint32_t frame) {
+    if (frame == 2) pc::emulated::KeyDown(kEscapeMakeCode, kEscapeCharacter);
+  };
+  ASSERT_EQ(host.RunDemo({}), 0);
+  ExpectWrites(host.writes, ExpectedPaletteWrites());
 }
 
 TEST(DefaultPalette, IsTheVgaPowerOnPalette) {

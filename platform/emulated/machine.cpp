@@ -183,6 +183,7 @@ std::uint8_t ReadAttributeAtCursor() {
 
 void OutByte(std::uint16_t port, std::uint8_t value) {
   emulated::Machine& m = g_machine;
+  m.host->OnPortWrite(port, value);
   if (port == kDacWriteIndexPort) {
     m.dac_write_index = value;
     m.dac_component = 0;

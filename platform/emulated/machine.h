@@ -44,6 +44,9 @@ class Host {
   virtual void OnConsoleText(char c) = 0;
   // A character written to the process's standard output.
   virtual void OnStandardOutput(char c) = 0;
+  // An OUT of value to port, before the machine acts on it. The program writes ports only to
+  // program the palette, once a run, so this costs the frames nothing.
+  virtual void OnPortWrite(std::uint16_t /*port*/, std::uint8_t /*value*/) {}
 };
 
 struct MachineConfig {
