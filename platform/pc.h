@@ -1,9 +1,11 @@
 #pragma once
 // The PC services the demo relies on: the BIOS video service (INT 10h), the VGA DAC ports, the
 // keyboard controller's data port, the DOS heap and environment, the console, and the end of the
-// process. Every host (headless, window, browser, DOS) implements exactly these; the demo core and
-// the drawing unit see nothing else of the machine. Frame-buffer bytes are reached through the far
-// accessors of far.h.
+// process. Two implementations provide exactly these: the emulated PC (platform/emulated/), which
+// the headless, window and browser hosts drive, and the DOS services on the PC itself
+// (platform/dos/), where each DOS program adds its own InByte. The demo core and the drawing unit
+// see nothing else of the machine. Frame-buffer bytes are reached through the far accessors of
+// far.h.
 #include <cstddef>
 #include <cstdint>
 
