@@ -6,7 +6,7 @@
 // frame runs on the vector forms wherever the processor it finds itself on can execute them.
 #include <cstdint>
 
-#include "core/compose.h"
+#include "core/field_size.h"
 #include "runtime/real6.h"
 
 // The band index of cell (h, j), (h + 10)(j + 10) div 80, for h = 1..106 and j = 1..100. For

@@ -3,10 +3,8 @@
 // embossed banner, a shrunken inset of it bobbing in the lower right, and the inset's black frame.
 #include <cstdint>
 
+#include "core/field_size.h"
 #include "draw/draw.h"
-
-inline constexpr int kFieldColumns = 107;  // h = 0..106; column 0 stays 0
-inline constexpr int kFieldRows = 101;     // j = 0..100; row 0 stays 0
 
 // The palette index of every terrain cell, [h][j], recomputed each frame.
 extern std::uint8_t ColourField[kFieldColumns][kFieldRows];
