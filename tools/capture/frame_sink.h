@@ -1,11 +1,9 @@
 #pragma once
-// Where captured frames go, chosen by the output's extension.
+// Where captured frames go: the interface of every sink. sink_factory.h picks one for an output.
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "platform/emulated/machine.h"
-#include "tools/capture/capture_options.h"
 
 struct CapturedFrame {
   std::uint32_t number;
@@ -25,6 +23,3 @@ class FrameSink {
   virtual std::uint64_t FramesDone(std::uint64_t handed) const { return handed; }
   virtual bool Busy() { return false; }
 };
-
-// Checks that the output can be written and opens it; nullptr with error set where it cannot.
-std::unique_ptr<FrameSink> OpenFrameSink(const CaptureOptions& options, std::string* error);

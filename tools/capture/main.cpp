@@ -11,6 +11,7 @@
 #include "tools/capture/capture_run.h"
 #include "tools/capture/frame_sink.h"
 #include "tools/capture/progress_line.h"
+#include "tools/capture/sink_factory.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools/capture/frame_sink.h"
+#include "tools/capture/sink_factory.h"
 
 #include <sys/stat.h>
 
