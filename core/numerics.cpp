@@ -14,8 +14,6 @@ namespace {
 NumericPath g_numeric_path = NumericPath::kEmulation;
 
 #if LDBL_MANT_DIG == 64
-constexpr bool kHasExtended = true;
-
 Extended FromLongDouble(long double value) {
   if (value == 0.0L) return Extended{std::signbit(value), 0, 0};
   int exponent;
@@ -29,8 +27,6 @@ Extended HardwareTrig(Trig function, std::uint16_t numerator, std::uint16_t divi
       static_cast<long double>(numerator) / static_cast<long double>(divisor);
   return FromLongDouble(function == Trig::kSine ? std::sin(quotient) : std::cos(quotient));
 }
-#else
-constexpr bool kHasExtended = false;
 #endif
 
 Extended SoftTrig(Trig function, std::uint16_t numerator, std::uint16_t divisor) {
@@ -40,13 +36,9 @@ Extended SoftTrig(Trig function, std::uint16_t numerator, std::uint16_t divisor)
 
 }  // namespace
 
-bool HasHardwareExtended() {
-  return kHasExtended;
-}
-
 NumericPath ChooseNumericPath(pc::Variable87 setting) {
   const bool use_coprocessor = setting != pc::Variable87::kEmulation;
-  return use_coprocessor && kHasExtended ? NumericPath::kHardware : NumericPath::kEmulation;
+  return use_coprocessor && kHasHardwareExtended ? NumericPath::kHardware : NumericPath::kEmulation;
 }
 
 void NumericStartup() {

@@ -1,5 +1,6 @@
 #pragma once
 // The numeric start-up and the evaluation of the wave entries on the chosen path.
+#include <cfloat>
 #include <cstdint>
 
 #include "platform/variable_87.h"
@@ -9,8 +10,8 @@
 // in integer arithmetic. Both give the same tables.
 enum class NumericPath : std::uint8_t { kHardware, kEmulation };
 
-// Whether this build has the 80-bit extended type of the coprocessor.
-bool HasHardwareExtended();
+// Whether this build has the 80-bit extended type of the coprocessor, as its long double.
+inline constexpr bool kHasHardwareExtended = LDBL_MANT_DIG == 64;
 
 // The path for what the environment variable 87 says: unset or asserting a coprocessor, the
 // build's 80-bit type; told to emulate it, the emulation. Without an 80-bit type every choice

@@ -133,7 +133,7 @@ TEST(Variable87, OnlyALeadingYOrYPicksTheCoprocessor) {
       pc::Terminate(0);
     });
     const NumericPath expected =
-        c.coprocessor && HasHardwareExtended() ? NumericPath::kHardware : NumericPath::kEmulation;
+        c.coprocessor && kHasHardwareExtended ? NumericPath::kHardware : NumericPath::kEmulation;
     EXPECT_EQ(CurrentNumericPath(), expected)
         << c.value.size() << " bytes from '" << c.value.substr(0, 8) << "'";
   }

@@ -56,7 +56,7 @@ TEST(Variable87, OnlyItsFirstCharacterCounts) {
 
 TEST(ChooseNumericPath, FollowsVariable87) {
   const NumericPath hardware =
-      HasHardwareExtended() ? NumericPath::kHardware : NumericPath::kEmulation;
+      kHasHardwareExtended ? NumericPath::kHardware : NumericPath::kEmulation;
   const std::pair<const char*, NumericPath> cases[] = {{nullptr, hardware},
                                                        {"Y", hardware},
                                                        {"yes", hardware},
@@ -85,7 +85,7 @@ TEST(SoftExtended, QuotientRoundsToSixtyFourBits) {
 
 // Across every quadrant the emulation agrees with the coprocessor to the last stored bit.
 TEST(SoftExtended, SineAndCosineAgreeWithTheCoprocessor) {
-  if (!HasHardwareExtended()) GTEST_SKIP() << "no 80-bit extended type on this host";
+  if (!kHasHardwareExtended) GTEST_SKIP() << "no 80-bit extended type on this host";
   for (std::uint16_t p = 0; p <= 2000; ++p) {
     for (std::uint16_t divisor : {10, 16, 7}) {
       for (Trig f : {Trig::kSine, Trig::kCosine}) {

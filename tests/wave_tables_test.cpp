@@ -10,7 +10,7 @@ namespace {
 class WaveTablesOnPath : public ::testing::TestWithParam<NumericPath> {
  protected:
   void SetUp() override {
-    if (GetParam() == NumericPath::kHardware && !HasHardwareExtended()) {
+    if (GetParam() == NumericPath::kHardware && !kHasHardwareExtended) {
       GTEST_SKIP() << "no 80-bit extended type on this host";
     }
     BuildTablesOn(GetParam());
