@@ -7,6 +7,7 @@
 
 #include "core/banner.h"
 #include "core/cell_kernels.h"
+#include "core/emboss.h"
 #include "core/wave_tables.h"
 
 std::uint8_t ColourField[kFieldColumns][kFieldRows];
@@ -15,42 +16,9 @@ namespace {
 
 constexpr int kColumns = 106;
 constexpr int kRows = 100;
-// The banner can raise cells only in these columns, from this row down.
-constexpr int kFirstBannerColumn = 8;
-constexpr int kLastBannerColumn = 48;
-constexpr int kFirstBannerRow = 84;
 constexpr int kPictureWidth = 3 * kColumns;  // pixel columns 318 and 319 are never drawn
 constexpr int kInsetLeft = 250;
 constexpr int kInsetBaseline = 150;
-
-// A colour as the emboss greys it: blue 1..32 to 98..129, red 33..64 to 32 and so on to 129.
-std::uint8_t Greyed(std::uint8_t colour) {
-  if (colour >= 33 && colour <= 64) colour = 32;
-  if (colour >= 1 && colour <= 32) colour = static_cast<std::uint8_t>(colour + 97);
-  return colour;
-}
-
-// The number of rows the emboss lifts a cell of this colour by, colour div 6: for a byte,
-// (171 colour) >> 10, which the compiler would otherwise leave to a division instruction.
-constexpr int Lift(std::uint8_t colour) {
-  return static_cast<int>(colour * 171u >> 10);
-}
-static_assert(
-    [] {
-      for (int colour = 0; colour <= 255; ++colour) {
-        if (Lift(static_cast<std::uint8_t>(colour)) != colour / 6) return false;
-      }
-      return true;
-    }(),
-    "the lift's multiplication differs from its division");
-
-// Rows t and t + 1 of a column as the emboss of a cell whose colour lifts it to row t leaves them.
-void EmbossTarget(std::uint8_t* column, int t) {
-  const std::uint8_t grey = Greyed(column[t]);
-  column[t] = grey;
-  // With the font's banner this never reaches row 101: row 100 carries no banner pixel.
-  if (t + 1 <= kRows) column[t + 1] = column[t + 1] < 100 ? grey : column[t + 1];
-}
 
 // The emboss of the banner's cells, rows 84..100 of columns 8..48, each cell first taking its
 // band colour. Only a cell with a banner pixel changes anything, and only in its own row and those
@@ -191,15 +159,6 @@ void DrawInsetFrame(std::int16_t bob) {
 }
 
 }  // namespace
-
-// The cells an emboss changes may already have been changed by earlier cells of the column in
-// this frame; it acts on the current contents.
-void Emboss(int h, int j) {
-  if (h < kFirstBannerColumn || h > kLastBannerColumn || j < kFirstBannerRow) return;
-  if (BannerBits[h / 8][8 - h % 8][(j - kFirstBannerRow) / 2] != 1) return;
-  std::uint8_t* column = ColourField[h];
-  EmbossTarget(column, j - Lift(column[j]));
-}
 
 void ComposeFrame(std::int16_t scroll, std::int16_t phase) {
   ComposeFrame(scroll, phase, FrameCellKernels());

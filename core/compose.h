@@ -15,10 +15,3 @@ struct CellKernels;
 void ComposeFrame(std::int16_t scroll, std::int16_t phase);
 // The same on the given forms of the bulk steps (see cell_kernels.h) rather than the processor's.
 void ComposeFrame(std::int16_t scroll, std::int16_t phase, const CellKernels& kernels);
-
-// The emboss of cell (h, j) alone, on ColourField as it stands: where the banner has a pixel, the
-// cell v = colour / 6 rows above turns grey (blue 1..32 to 98..129, red 33..64 to white, 129), and
-// the grey runs on into the row below it unless that row holds 100 or more. No frame calls it: a
-// frame embosses the whole banner at once, after all the colours, with the result of each cell's
-// emboss following right after its colour, which tests check with this.
-void Emboss(int h, int j);

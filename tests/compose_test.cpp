@@ -11,6 +11,7 @@
 #include "core/cell_kernels.h"
 #include "core/wave_tables.h"
 #include "draw/draw.h"
+#include "tests/cell_emboss.h"
 #include "tests/golden.h"
 #include "tests/surface_fixture.h"
 
