@@ -11,6 +11,7 @@
 #include "core/cell_kernels.h"
 #include "core/wave_tables.h"
 #include "draw/draw.h"
+#include "platform/emulated/far_access.h"
 #include "tests/cell_emboss.h"
 #include "tests/golden.h"
 #include "tests/surface_fixture.h"
@@ -51,26 +52,31 @@ class ComposeTest : public SurfaceFixture, public ::testing::WithParamInterface<
     ComposeFrame(static_cast<std::int16_t>(scroll), static_cast<std::int16_t>(phase), *kernels_);
   }
 
+  // Composes each reference frame and reports the first pixels that differ from it.
+  void ExpectReferenceFrames() const {
+    for (const auto& [scroll, phase] : golden::kFrames) {
+      const std::vector<std::uint8_t> reference = golden::Frame(scroll, phase);
+      ASSERT_EQ(reference.size(), 64000u);
+      Compose(scroll, phase);
+      const std::uint8_t* frame = SurfaceBytes(BackBuffer);
+      int mismatches = 0;
+      for (int i = 0; i < 64000 && mismatches < 10; ++i) {
+        if (frame[i] != reference[i]) {
+          ++mismatches;
+          ADD_FAILURE() << "frame (" << scroll << ", " << phase << ") pixel (" << i % 320 << ", "
+                        << i / 320 << "): " << int{frame[i]} << " instead of " << int{reference[i]};
+        }
+      }
+    }
+  }
+
  private:
   const CellKernels* kernels_ = nullptr;
 };
 
 TEST_P(ComposeTest, EmptyBannerFramesEqualTheReference) {
   REQUIRE_GOLDEN();
-  for (const auto& [scroll, phase] : golden::kFrames) {
-    const std::vector<std::uint8_t> reference = golden::Frame(scroll, phase);
-    ASSERT_EQ(reference.size(), 64000u);
-    Compose(scroll, phase);
-    const std::uint8_t* frame = SurfaceBytes(BackBuffer);
-    int mismatches = 0;
-    for (int i = 0; i < 64000 && mismatches < 10; ++i) {
-      if (frame[i] != reference[i]) {
-        ++mismatches;
-        ADD_FAILURE() << "frame (" << scroll << ", " << phase << ") pixel (" << i % 320 << ", "
-                      << i / 320 << "): " << int{frame[i]} << " instead of " << int{reference[i]};
-      }
-    }
-  }
+  ExpectReferenceFrames();
 }
 
 // A frame depends only on the counters: composing over an older frame changes nothing.
@@ -136,6 +142,55 @@ TEST_P(ComposeTest, PixelsOutsideThePictureKeepWhatTheyHold) {
           ASSERT_EQ(Pixel(x, y), 200) << x << "," << y;
         }
       }
+    }
+  }
+}
+
+// The frame as the real PC composes it, where no segment can be written as near memory: the
+// terrain goes out in strips through a buffer, each carrying the two pixels right of the picture
+// with what they hold.
+class StripPathTest : public ComposeTest {
+ protected:
+  void SetUp() override {
+    ComposeTest::SetUp();
+    pc::emulated::g_near_views = false;
+  }
+  void TearDown() override {
+    pc::emulated::g_near_views = true;
+    ComposeTest::TearDown();
+  }
+};
+
+TEST_P(StripPathTest, EmptyBannerFramesEqualTheReference) {
+  REQUIRE_GOLDEN();
+  ExpectReferenceFrames();
+}
+
+// Both paths compose every frame of a cycle, with the demo's banner, into Surfaces that start with
+// the same bytes, none of them 0, and keep them through the cycle: each frame leaves the same
+// Surface on both, down to the pixels the picture never covers.
+TEST_P(StripPathTest, EveryFrameOfACycleEqualsTheInPlaceOne) {
+  LoadRomFont(FontGlyphs);
+  BuildBannerBits(BannerText);
+  for (const Surface surface : {kSurfaceA, kSurfaceB}) {
+    for (int i = 0; i < kSurfaceBytes; ++i)
+      SurfaceBytes(surface)[i] = static_cast<std::uint8_t>(i % 251 + 1);
+  }
+  constexpr int kCycleFrames = 246 * 100 / 2;  // the counters' periods, 246 and 100, meet here
+  for (int n = 0; n < kCycleFrames; ++n) {
+    pc::emulated::g_near_views = true;
+    BackBuffer = kSurfaceA;
+    Compose(n % 246, n % 100);
+    pc::emulated::g_near_views = false;
+    BackBuffer = kSurfaceB;
+    Compose(n % 246, n % 100);
+    const std::uint8_t* in_place = SurfaceBytes(kSurfaceA);
+    const std::uint8_t* strips = SurfaceBytes(kSurfaceB);
+    if (std::memcmp(in_place, strips, kSurfaceBytes) != 0) {
+      int i = 0;
+      while (in_place[i] == strips[i]) ++i;
+      FAIL() << "frame " << n << ", pixel (" << i % kSurfaceWidth << ", " << i / kSurfaceWidth
+             << "): " << int{strips[i]} << " instead of " << int{in_place[i]};
     }
   }
 }
@@ -358,6 +413,7 @@ TEST_P(EmbossTest, BannerIsEmbossedAsCellByCellInTheRulesOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, ComposeTest, ::testing::ValuesIn(kKernelForms), FormName);
+INSTANTIATE_TEST_SUITE_P(Forms, StripPathTest, ::testing::ValuesIn(kKernelForms), FormName);
 INSTANTIATE_TEST_SUITE_P(Forms, ColourRuleTest, ::testing::ValuesIn(kKernelForms), FormName);
 INSTANTIATE_TEST_SUITE_P(Forms, EmbossTest, ::testing::ValuesIn(kKernelForms), FormName);
 

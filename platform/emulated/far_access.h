@@ -10,6 +10,9 @@ namespace pc::emulated {
 // 1 MiB plus the 64 KiB - 16 bytes that FFFF:FFFF can reach.
 inline constexpr std::uint32_t kAddressSpaceBytes = 0x10FFF0;
 extern std::uint8_t g_memory[kAddressSpaceBytes];
+// Whether NearView lends a segment out as near memory, as it does unless a test turns it off to
+// run here what the real PC runs, the code that reaches surfaces through the far accessors alone.
+extern bool g_near_views;
 
 inline std::uint8_t* Linear(std::uint16_t segment, std::uint16_t offset) {
   return g_memory + (static_cast<std::uint32_t>(segment) << 4) + offset;
@@ -47,9 +50,10 @@ inline void FarFillWords(std::uint16_t segment, std::uint16_t offset, std::uint1
 }
 
 // The segment's 65,536 bytes as near memory, for code that writes a large part of a surface in
-// place; the real machine has no such view (there it gives nullptr).
+// place; the real machine has no such view (there it gives nullptr), nor this one while
+// g_near_views is off.
 inline std::uint8_t* NearView(std::uint16_t segment) {
-  return pc::emulated::Linear(segment, 0);
+  return pc::emulated::g_near_views ? pc::emulated::Linear(segment, 0) : nullptr;
 }
 
 // Moves count words from the source's offset 0 upward to the destination's offset 0 upward.

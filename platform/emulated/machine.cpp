@@ -10,6 +10,7 @@
 namespace pc::emulated {
 
 alignas(64) std::uint8_t g_memory[kAddressSpaceBytes];
+bool g_near_views = true;
 
 namespace {
 
