@@ -6,3 +6,8 @@
 
 inline constexpr std::uint8_t kEscapeMakeCode = 0x01;
 inline constexpr char kEscapeCharacter = 27;
+
+// What the keyboard sends for a press of Pause (and nothing for its release). The BIOS takes
+// the first three bytes as Pause and then holds the running program until a key that types is
+// pressed; that keystroke only ends the pause.
+inline constexpr std::uint8_t kPauseKeyBytes[] = {0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5};

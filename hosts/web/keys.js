@@ -142,6 +142,7 @@ const EXTENDED_CHARACTER = 0xe0;
 
 export const KEY_RELEASED = 1 << 16;
 export const KEY_TYPED = 1 << 17;
+export const PAUSE_PRESSED = 1 << 18;
 
 // The key's set-1 scan code: { make, extended }, or null for a key a PC keyboard lacks.
 export function scanCode(code) {
@@ -169,6 +170,11 @@ function typedCharacter(event, extended) {
 // The packed event for a keydown (auto-repeat included) or a keyup, or null when the key is not
 // one of the PC's.
 export function keyEvent(event, released) {
+  // Pause sends all its bytes with the press, none with the release, and does not repeat; with
+  // Ctrl it is Break, which the page leaves out.
+  if (event.code === 'Pause') {
+    return released || event.ctrlKey || event.repeat ? null : PAUSE_PRESSED;
+  }
   const scan = scanCode(event.code);
   if (scan === null) return null;
   if (released) return scan.make | KEY_RELEASED;

@@ -35,6 +35,7 @@ const zorva = {
   state: 'loading',  // then 'running', 'paused', 'ended' or 'failed'
   frame: -1,         // the number of the frame on the screen, from 0
   exitCode: null,
+  keyboardPaused: false,  // held by the Pause key, until another key
   pauseFrame: numberParameter('pause-at', null, (v) => Number.isInteger(v) && v >= 0),
   resumeWaiter: null,
   heap: null,
@@ -89,8 +90,12 @@ document.addEventListener('keyup', (event) => onKey(event, true));
 
 function showFocus() {
   if (zorva.state === 'ended' || zorva.state === 'failed') return;
-  hint.textContent = document.hasFocus() ? 'Hold Escape to end the demo.' :
-                                           'Click the page so that it gets the keys.';
+  if (!document.hasFocus()) {
+    hint.textContent = 'Click the page so that it gets the keys.';
+  } else {
+    hint.textContent =
+        zorva.keyboardPaused ? 'Paused: press a key to go on.' : 'Hold Escape to end the demo.';
+  }
 }
 
 window.addEventListener('focus', showFocus);
@@ -138,6 +143,11 @@ const page = {
     });
   },
   takeKeyEvent() { return keyQueue.length > 0 ? keyQueue.shift() : -1; },
+  // The PC's BIOS holds the run after Pause until a key is pressed.
+  keyboardPaused(paused) {
+    zorva.keyboardPaused = paused;
+    showFocus();
+  },
   standardOutput(c) {
     standardOutput.hidden = false;
     standardOutput.textContent += String.fromCharCode(c);

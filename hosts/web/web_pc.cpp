@@ -23,6 +23,10 @@ EM_JS(int, PageAtPoll, (std::uint32_t poll), { return Module.page.atPoll(poll) ?
 EM_ASYNC_JS(void, PageWaitForResume, (), { await Module.page.waitForResume(); });
 EM_JS(int, PageTakeKeyEvent, (), { return Module.page.takeKeyEvent(); });
 EM_JS(void, PageStandardOutput, (int c), { Module.page.standardOutput(c); });
+EM_JS(void, PageKeyboardPaused, (int paused), { Module.page.keyboardPaused(Boolean(paused)); });
+
+// How often a paused run looks for the key that ends the pause.
+constexpr unsigned kPausedWaitMs = 10;
 
 // The canvas's pixels, which the page's ImageData views in place.
 std::uint8_t g_canvas_pixels[pc::web::kCanvasPixelBytes];
@@ -48,6 +52,19 @@ void WebPc::OnKeyboardPoll(std::uint32_t poll) {
   emscripten_sleep(static_cast<unsigned>(std::lround(wait_seconds * 1000)));
   Show();
   if (PageAtPoll(poll) != 0) PageWaitForResume();
+  TakeKeyEvents();
+  // The BIOS holds the program after a Pause until a key that types is pressed.
+  if (emulated::Paused()) {
+    PageKeyboardPaused(1);
+    while (emulated::Paused()) {
+      emscripten_sleep(kPausedWaitMs);
+      TakeKeyEvents();
+    }
+    PageKeyboardPaused(0);
+  }
+}
+
+void WebPc::TakeKeyEvents() {
   for (std::int32_t event; (event = PageTakeKeyEvent()) >= 0;) ApplyKeyEvent(event);
 }
 

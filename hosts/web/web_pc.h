@@ -25,6 +25,7 @@ class WebPc : public emulated::Host {
 
  private:
   void Show();
+  void TakeKeyEvents();
 
   emulated::FramePacer pacer_;
 };

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/emulated/rom_font.h"
+#include "platform/keyboard.h"
 #include "platform/pc.h"
 
 namespace pc::emulated {
@@ -70,6 +71,8 @@ void PowerOn(const MachineConfig& config, Host& host) {
   m.dac_component = 0;
   m.port60 = 0x9C;  // the release of Enter, which started the program
   m.keyboard_count = 0;
+  m.pause_bytes_seen = 0;
+  m.paused = false;
   ClearTextScreen(config.initial_text_attribute);
   m.break_flag = nullptr;
   m.heap_end_segment = static_cast<std::uint16_t>(kHeapSegment + heap_bytes / kParagraphBytes);
@@ -117,6 +120,12 @@ int Run(const MachineConfig& config, Host& host, void (*program)()) {
 void KeyDown(std::uint8_t make_code, std::uint8_t character) {
   Machine& m = g_machine;
   m.port60 = make_code;
+  m.pause_bytes_seen = 0;
+  // The keystroke that ends a pause is only that.
+  if (m.paused) {
+    m.paused = false;
+    return;
+  }
   if (m.keyboard_count < kKeyboardBufferSlots) {
     m.keyboard_buffer[m.keyboard_count++] = static_cast<std::uint16_t>(make_code << 8 | character);
   }
@@ -124,10 +133,26 @@ void KeyDown(std::uint8_t make_code, std::uint8_t character) {
 
 void KeyUp(std::uint8_t make_code) {
   g_machine.port60 = static_cast<std::uint8_t>(make_code | 0x80);
+  g_machine.pause_bytes_seen = 0;
 }
 
 void KeyboardByte(std::uint8_t byte) {
-  g_machine.port60 = byte;
+  Machine& m = g_machine;
+  m.port60 = byte;
+  // E1 1D 45 is Pause; its other three bytes, like a shift key's, change nothing.
+  constexpr int kPauseBytes = 3;
+  if (byte == kPauseKeyBytes[m.pause_bytes_seen]) {
+    if (++m.pause_bytes_seen == kPauseBytes) {
+      m.paused = true;
+      m.pause_bytes_seen = 0;
+    }
+  } else {
+    m.pause_bytes_seen = byte == kPauseKeyBytes[0] ? 1 : 0;
+  }
+}
+
+bool Paused() {
+  return g_machine.paused;
 }
 
 // The BIOS empties its buffer and raises the Ctrl-Break interrupt, whose handler notes it.

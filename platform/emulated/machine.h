@@ -67,6 +67,8 @@ struct Machine {
   std::uint8_t dac_write_index;
   std::uint8_t dac_component;  // 0, 1, 2: red, green, blue of the next data-port write
   std::uint8_t port60;
+  int pause_bytes_seen;  // how much of Pause's first three bytes has just come
+  bool paused;           // the BIOS holds the program after a Pause
   std::uint16_t keyboard_buffer[kKeyboardBufferSlots];  // scan code × 256 + character
   int keyboard_count;
   int cursor_row, cursor_column;
@@ -96,6 +98,9 @@ void KeyUp(std::uint8_t make_code);
 // A byte from the keyboard that types nothing: a prefix such as E0h, or a shift key's code.
 void KeyboardByte(std::uint8_t byte);
 void PressCtrlBreak();
+// Whether the BIOS holds the program after a Pause. A host holds the keyboard poll meanwhile,
+// taking events, until a key that types (KeyDown) ends it.
+bool Paused();
 
 // The standard VGA power-on palette that every mode switch loads.
 void LoadDefaultPalette(Rgb* dac);

@@ -59,8 +59,15 @@ test('auto-repeat sends the make code again; a release sends only the release', 
   assert.equal(keys.keyEvent({code: 'ShiftRight', key: 'Shift'}, true), 0x36 | keys.KEY_RELEASED);
 });
 
+test('Pause is one event for its press, none for a repeat or the release; Ctrl+Pause none', () => {
+  assert.equal(keys.keyEvent({code: 'Pause', key: 'Pause'}, false), keys.PAUSE_PRESSED);
+  assert.equal(keys.keyEvent({code: 'Pause', key: 'Pause', repeat: true}, false), null);
+  assert.equal(keys.keyEvent({code: 'Pause', key: 'Pause'}, true), null);
+  assert.equal(keys.keyEvent({code: 'Pause', key: 'Cancel', ctrlKey: true}, false), null);
+});
+
 test('keys a PC keyboard lacks are not passed on', () => {
-  for (const code of ['', 'F13', 'Pause', 'PrintScreen', 'Fn', 'AudioVolumeUp', 'toString']) {
+  for (const code of ['', 'F13', 'PrintScreen', 'Fn', 'AudioVolumeUp', 'toString']) {
     assert.equal(keys.scanCode(code), null, code);
     assert.equal(keys.keyEvent({code, key: 'x'}, false), null, code);
     assert.equal(keys.keyEvent({code, key: 'x'}, true), null, code);

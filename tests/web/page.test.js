@@ -137,6 +137,20 @@ test(
       await page.keyboard.up('Escape');
     });
 
+test('Pause holds the run on its frame until another key is pressed', async () => {
+  await page.keyboard.press('Pause');
+  await page.waitForFunction(() => window.zorva.keyboardPaused, null, {timeout: HANG_GUARD_MS});
+  assert.equal(await page.textContent('#hint'), 'Paused: press a key to go on.');
+  const held = await page.evaluate(() => window.zorva.frame);
+  await new Promise((resolve) => setTimeout(resolve, 300));
+  assert.equal(await page.evaluate(() => window.zorva.frame), held, 'a frame came while paused');
+  await page.keyboard.press('Space');
+  await page.waitForFunction(
+      (from) => window.zorva.frame > from, held, {timeout: HANG_GUARD_MS});
+  assert.equal(await page.evaluate(() => window.zorva.keyboardPaused), false);
+  assert.equal(await page.textContent('#hint'), 'Hold Escape to end the demo.');
+});
+
 test('holding Escape ends the run: black screen, the farewell line, exit code 0', async () => {
   await page.keyboard.down('Escape');
   await waitForState(page, ['ended', 'failed']);
