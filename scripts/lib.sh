@@ -75,7 +75,7 @@ BUILD_PACKAGES=(cmake make g++ pkg-config libpng-dev libgif-dev libgtest-dev lib
 # What the tests need beyond the build: ffmpeg, to read back the videos zorva-capture writes.
 TEST_PACKAGES=(ffmpeg)
 # What the tests of zorva's window need: a virtual X display, synthetic keys, screenshots.
-WINDOW_TEST_PACKAGES=(python3 xvfb xdotool imagemagick)
+WINDOW_TEST_PACKAGES=(python3 xvfb xdotool x11-utils imagemagick)
 # clang and its runtime libraries, libFuzzer among them, for the fuzz targets.
 FUZZ_PACKAGES=(clang libclang-rt-dev)
 # The DOS build (g++'s 16-bit mode needs the 32-bit headers) and its checks in DOSBox.

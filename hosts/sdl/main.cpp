@@ -29,6 +29,17 @@ double FramesPerSecondSetting() {
   return frames_per_second;
 }
 
+pc::sdl::Scaling ScalingSetting() {
+  pc::sdl::Scaling scaling = pc::sdl::Scaling::kSharp;
+  const char* value = std::getenv("ZORVA_SCALE");
+  if (value != nullptr && !pc::sdl::ParseScaling(value, &scaling)) {
+    std::fprintf(stderr,
+                 "zorva: ZORVA_SCALE=\"%s\" is neither \"sharp\" nor \"whole\"; scaling sharply\n",
+                 value);
+  }
+  return scaling;
+}
+
 }  // namespace
 
 // The command line is not read: the program takes no arguments.
@@ -36,7 +47,7 @@ int main() {
   pc::sdl::WatchSignals();
   const double frames_per_second = FramesPerSecondSetting();
   pc::sdl::TerminalConsole console;
-  const auto host = std::make_unique<pc::sdl::SdlPc>(frames_per_second, console);
+  const auto host = std::make_unique<pc::sdl::SdlPc>(frames_per_second, ScalingSetting(), console);
   const char* problem = "";
   if (!host->Open(&problem)) {
     std::fprintf(

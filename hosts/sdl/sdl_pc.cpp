@@ -1,6 +1,7 @@
 #include "hosts/sdl/sdl_pc.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -11,7 +12,9 @@
 
 #include "core/program.h"
 #include "hosts/sdl/key_map.h"
+#include "hosts/sdl/screenshot.h"
 #include "hosts/sdl/signals.h"
+#include "hosts/sdl/x11_desktop.h"
 #include "platform/keyboard.h"
 #include "platform/pc.h"
 #include "platform/vga.h"
@@ -20,6 +23,7 @@ namespace pc::sdl {
 
 namespace {
 
+constexpr char kTitle[] = "zorva";
 constexpr double kDefaultRefreshSeconds = 1.0 / 60;
 // SDL waits for events in whole milliseconds; the last stretch before a frame is due is slept
 // exactly instead, and no single wait is longer, so that signals are noticed soon.
@@ -80,6 +84,19 @@ bool OpenGlInSoftware(SDL_Renderer* renderer) {
   return false;
 }
 
+// Whether there may be a graphics processor to draw on: a DRM render node that this user may
+// open. Without one an OpenGL renderer could only draw in software, and trying one would load
+// Mesa and LLVM (some 75 MB and 30 threads) for nothing.
+bool MayHaveGraphicsProcessor() {
+  constexpr int kFirstRenderNode = 128, kRenderNodes = 64;
+  for (int minor = kFirstRenderNode; minor < kFirstRenderNode + kRenderNodes; ++minor) {
+    char path[32];
+    std::snprintf(path, sizeof path, "/dev/dri/renderD%d", minor);
+    if (access(path, R_OK | W_OK) == 0) return true;
+  }
+  return false;
+}
+
 bool IsSoftwareRenderer(SDL_Renderer* renderer) {
   SDL_RendererInfo info;
   return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
@@ -93,8 +110,9 @@ Size DesktopSize() {
 
 }  // namespace
 
-SdlPc::SdlPc(double frames_per_second, TerminalConsole& console)
+SdlPc::SdlPc(double frames_per_second, Scaling scaling, TerminalConsole& console)
     : frames_per_second_(frames_per_second),
+      scaling_(scaling),
       console_(console),
       pacer_(frames_per_second, kDefaultRefreshSeconds) {}
 
@@ -118,18 +136,20 @@ bool SdlPc::Open(const char** problem) {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   video_started_ = StartVideo(problem);
   if (!video_started_) return false;
+  EndOnDisplayLoss();
 
   const Size size = InitialWindowSize(DesktopSize());
   // Hidden until the renderer is chosen: trying one may replace the window with another.
-  window_ = SDL_CreateWindow("zorva", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+  window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
                              size.height,
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
   if (window_ == nullptr) {
     *problem = SDL_GetError();
     return false;
   }
-  SDL_SetWindowMinimumSize(window_, kScreenWidth, kScreenHeight * 6 / 5);  // the picture at 1×
   OpenRenderer();
+  // After the renderer, since trying one may have replaced the window.
+  SDL_SetWindowMinimumSize(window_, kScreenWidth, kScreenHeight * 6 / 5);  // the picture at 1×
   if (renderer_ == nullptr && SDL_GetWindowSurface(window_) == nullptr) {
     *problem = SDL_GetError();
     return false;
@@ -151,6 +171,10 @@ bool SdlPc::Open(const char** problem) {
 // software renderer, or a software OpenGL such as Mesa's llvmpipe) is cheapest without one: the
 // picture is then scaled here straight into the window's surface, where the window has one.
 void SdlPc::OpenRenderer() {
+  if (!IsSet("SDL_RENDER_DRIVER") && !MayHaveGraphicsProcessor() &&
+      SDL_GetWindowSurface(window_) != nullptr) {
+    return;
+  }
   // No vertical sync: waiting for a 60 Hz display would hold a 70 Hz run back.
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
   if (renderer_ != nullptr && (IsSoftwareRenderer(renderer_) ||
@@ -192,8 +216,21 @@ void SdlPc::OnKeyboardPoll(std::uint32_t) {
     }
   }
   HandleSignals();
+  if (emulated::Paused() && !end_requested_) HoldWhilePaused();
   // Escape stays held, whatever keys come after the request to end.
   if (end_requested_) emulated::KeyDown(kEscapeMakeCode, kEscapeCharacter);
+}
+
+// The BIOS holds the program after a Pause until a key that types is pressed; the window stays
+// live meanwhile, and a request to end ends the pause too (Escape held is such a key).
+void SdlPc::HoldWhilePaused() {
+  SDL_SetWindowTitle(window_, "zorva (paused: press a key)");
+  while (emulated::Paused() && !end_requested_) {
+    SDL_Event event;
+    if (events_.Next(&event, kLongestEventWaitMs)) HandleEvent(event);
+    HandleSignals();
+  }
+  SDL_SetWindowTitle(window_, kTitle);
 }
 
 void SdlPc::OnConsoleText(char c) {
@@ -208,8 +245,11 @@ void SdlPc::Upload() {
   const emulated::Machine& machine = emulated::machine();
   graphics_shown_ = machine.video_mode == kGraphicsMode13h;
   if (!graphics_shown_) return;
+  std::memcpy(shown_pixels_, emulated::FrameBuffer(), sizeof shown_pixels_);
+  std::memcpy(shown_dac_, machine.dac, sizeof shown_dac_);
   DacColours(machine.dac, colours_);
   FramePixels(emulated::FrameBuffer(), colours_, pixels_);
+  if (!icon_set_) SetIconFromFrame();
   if (renderer_ != nullptr) SDL_UpdateTexture(frame_, nullptr, pixels_, kScreenWidth * 4);
 }
 
@@ -221,8 +261,28 @@ void SdlPc::Show() {
   }
 }
 
+// The window's icon is the demo's first frame, whole: every fifth pixel of every fifth row, 64
+// across and 40 down, on black.
+void SdlPc::SetIconFromFrame() {
+  constexpr int kSide = 64, kStep = 5;
+  constexpr int kRows = kScreenHeight / kStep, kTop = (kSide - kRows) / 2;
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, kSide, kSide, 32, SDL_PIXELFORMAT_RGB888);
+  if (icon == nullptr) return;
+  SDL_FillRect(icon, nullptr, 0);
+  for (int y = 0; y < kRows; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(icon->pixels) +
+                                                 (kTop + y) * icon->pitch);
+    for (int x = 0; x < kSide; ++x) {
+      row[x] = pixels_[(y * kStep + kStep / 2) * kScreenWidth + x * kStep + kStep / 2];
+    }
+  }
+  SDL_SetWindowIcon(window_, icon);
+  SDL_FreeSurface(icon);
+  icon_set_ = true;
+}
+
 Area SdlPc::PictureIn(Size output) const {
-  Area area = PictureArea(output);
+  Area area = PictureArea(output, scaling_);
   area.width = std::min(area.width, kMaxScaledSide);
   area.height = std::min(area.height, kMaxScaledSide);
   if (!graphics_shown_ || area.width <= 0 || area.height <= 0) return {0, 0, 0, 0};
@@ -373,6 +433,19 @@ bool SdlPc::HandleKey(const SDL_KeyboardEvent& key, bool down) {
     window_keys_[scancode] = true;
     if (key.repeat == 0) emulated::PressCtrlBreak();
     return false;
+  } else if (scancode == SDL_SCANCODE_PRINTSCREEN ||
+             (scancode == SDL_SCANCODE_F5 && (held & KMOD_CTRL) != 0)) {
+    // Screenshots, with Shift at the monitor's 4:3 shape.
+    window_keys_[scancode] = true;
+    if (key.repeat == 0) SaveScreen((held & KMOD_SHIFT) != 0);
+    return false;
+  } else if (scancode == SDL_SCANCODE_PAUSE) {
+    // Its bytes all come with the press, and none with the release; it does not repeat.
+    window_keys_[scancode] = true;
+    if (key.repeat == 0) {
+      for (const std::uint8_t byte : kPauseKeyBytes) emulated::KeyboardByte(byte);
+    }
+    return false;
   }
 
   const PcKey* pc_key = PcKeyForUsage(scancode);
@@ -384,15 +457,51 @@ bool SdlPc::HandleKey(const SDL_KeyboardEvent& key, bool down) {
   return down && key.repeat == 0;
 }
 
+void SdlPc::SaveScreen(bool monitor_shape) {
+  if (!graphics_shown_) {
+    std::fprintf(stderr, "zorva: no screenshot: the screen shows no frame\n");
+    return;
+  }
+  std::string error;
+  const std::string path =
+      SaveScreenshot(PicturesFolder(), shown_pixels_, shown_dac_, monitor_shape, &error);
+  if (path.empty()) {
+    std::fprintf(stderr, "zorva: cannot save the screenshot: %s\n", error.c_str());
+  } else {
+    std::fprintf(stderr, "zorva: screenshot saved as %s\n", path.c_str());
+  }
+}
+
 void SdlPc::HandleSignals() {
   if (TakeInterrupt()) emulated::PressCtrlBreak();
   if (EndRequested()) end_requested_ = true;
 }
 
 void SdlPc::ToggleFullscreen() {
-  const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-  SDL_ShowCursor(fullscreen ? SDL_ENABLE : SDL_DISABLE);
+  bool fullscreen;
+  if (HasWindowManager(window_)) {
+    fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+    SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  } else {
+    // Nothing would carry out SDL's request for full screen, so the window covers its display
+    // itself, and goes back to where it was.
+    fullscreen = !covers_display_;
+    covers_display_ = fullscreen;
+    if (fullscreen) {
+      SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+      SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);
+      SDL_Rect display;
+      if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &display) != 0) {
+        display = {0, 0, windowed_.width, windowed_.height};
+      }
+      SDL_SetWindowPosition(window_, display.x, display.y);
+      SDL_SetWindowSize(window_, display.w, display.h);
+    } else {
+      SDL_SetWindowSize(window_, windowed_.width, windowed_.height);
+      SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    }
+  }
+  SDL_ShowCursor(fullscreen ? SDL_DISABLE : SDL_ENABLE);
   Show();
 }
 

@@ -26,7 +26,7 @@ namespace pc::sdl {
 
 class SdlPc : public emulated::Host {
  public:
-  SdlPc(double frames_per_second, TerminalConsole& console);
+  SdlPc(double frames_per_second, Scaling scaling, TerminalConsole& console);
   ~SdlPc() override;
   SdlPc(const SdlPc&) = delete;
   SdlPc& operator=(const SdlPc&) = delete;
@@ -62,10 +62,15 @@ class SdlPc : public emulated::Host {
   bool HandleEvent(const SDL_Event& event);
   bool HandleKey(const SDL_KeyboardEvent& key, bool down);
   void HandleSignals();
+  void HoldWhilePaused();
+  void SaveScreen(bool monitor_shape);
   void ToggleFullscreen();
   double Now() const;
 
+  void SetIconFromFrame();
+
   double frames_per_second_;
+  Scaling scaling_;
   TerminalConsole& console_;
   emulated::FramePacer pacer_;
   bool video_started_ = false;
@@ -82,8 +87,14 @@ class SdlPc : public emulated::Host {
   SDL_Surface* scaled_ = nullptr;  // the scaler's picture, for a window surface of another layout
   bool graphics_shown_ = false;    // the last upload was a mode-13h frame, not the text screen
   bool end_requested_ = false;     // Escape is held from now on
-  bool window_keys_[512] = {};     // keys whose press the window took, so it takes their release
+  bool covers_display_ = false;    // full screen made by hand, without a window manager
+  Area windowed_ = {0, 0, 0, 0};   // where the window was before that
+  bool icon_set_ = false;
+  bool window_keys_[512] = {};  // keys whose press the window took, so it takes their release
   std::uint32_t colours_[256] = {};
+  // The frame on the screen, for a screenshot: the picture of the last upload.
+  std::uint8_t shown_pixels_[kScreenPixels] = {};
+  emulated::Rgb shown_dac_[256] = {};
   std::uint32_t pixels_[kScreenPixels] = {};
 };
 

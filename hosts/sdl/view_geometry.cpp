@@ -1,6 +1,7 @@
 #include "hosts/sdl/view_geometry.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/vga.h"
 
@@ -26,11 +27,25 @@ Size InitialWindowSize(Size desktop) {
   return two_thirds;
 }
 
-Area PictureArea(Size output) {
+bool ParseScaling(const char* text, Scaling* scaling) {
+  if (std::strcmp(text, "sharp") == 0) {
+    *scaling = Scaling::kSharp;
+  } else if (std::strcmp(text, "whole") == 0) {
+    *scaling = Scaling::kWhole;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+Area PictureArea(Size output, Scaling scaling) {
   if (output.width <= 0 || output.height <= 0) return {0, 0, 0, 0};
-  // Rounded to the nearest pixel along the shorter side, so that odd sizes stay centred.
   Size picture;
-  if (output.width * 3 <= output.height * 4) {
+  const int whole = std::min(output.width / kScreenWidth, output.height / kScreenHeight);
+  if (scaling == Scaling::kWhole && whole >= 1) {
+    picture = {whole * kScreenWidth, whole * kScreenHeight};
+  } else if (output.width * 3 <= output.height * 4) {
+    // Rounded to the nearest pixel along the shorter side, so that odd sizes stay centred.
     picture = {output.width, (output.width * 3 + 2) / 4};
   } else {
     picture = {(output.height * 4 + 1) / 3, output.height};

@@ -22,8 +22,19 @@ struct Area {
 // that fits on it.
 Size InitialWindowSize(Size desktop);
 
-// The largest 4:3 area that fits in output, centred; empty for an empty output.
-Area PictureArea(Size output);
+// How the picture is scaled: sharply to the largest 4:3 area (each pixel repeated a whole number
+// of times, then one smooth step for the rest), or by whole numbers only, each pixel the same
+// whole number of screen pixels across and down, with black around.
+enum class Scaling { kSharp, kWhole };
+
+// Reads the scaling setting, ZORVA_SCALE: "sharp" or "whole". Returns false, leaving *scaling
+// alone, for anything else.
+bool ParseScaling(const char* text, Scaling* scaling);
+
+// Where the picture goes in output, centred; empty for an empty output. Sharp: the largest 4:3
+// area. Whole: the largest whole multiple of 320×200 that fits, or the sharp area where not even
+// 1× does.
+Area PictureArea(Size output, Scaling scaling = Scaling::kSharp);
 
 // The whole-number pre-scale for an area: the largest multiples of 320×200 that fit in it, at
 // least 1×1.

@@ -8,6 +8,7 @@ ZORVA (the program) and ZORVA_CAPTURE (zorva-capture, whose frames are the refer
 import ctypes
 import fcntl
 import os
+import re
 import select
 import shutil
 import signal
@@ -26,7 +27,8 @@ FAREWELL = b"ZORVA demoja.\r\n"  # as the terminal shows the console's line
 NO_WINDOW_EXIT_CODE = 69
 # Generous, for sanitizer builds on a busy machine; a run that works ends long before.
 TIMEOUT_SECONDS = 60
-TOOLS = ("Xvfb", "xdotool", "import", "convert")
+TOOLS = ("Xvfb", "xdotool", "xprop", "import", "convert")
+DISPLAY_LOST_EXIT_CODE = 74
 SCREENSHOT_SECONDS = 10
 # Enough for the first minute at one frame a second.
 REFERENCE_FRAMES = 60
@@ -38,10 +40,15 @@ xvfb = None
 
 def setUpModule():
     global display, xvfb
+    xvfb, display = start_x_server()
+
+
+def start_x_server():
+    """A new virtual X server: its process and its display's name."""
     read_end, write_end = os.pipe()
     # Without -noreset the server starts afresh whenever its last client leaves, and a program
     # connecting meanwhile is turned away.
-    xvfb = subprocess.Popen(
+    server = subprocess.Popen(
         ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % SCREEN,
          "-nolisten", "tcp", "-noreset"],
         pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -49,9 +56,9 @@ def setUpModule():
     number = read_display_number(read_end)
     os.close(read_end)
     if number is None:
-        xvfb.kill()
+        server.kill()
         raise RuntimeError("Xvfb did not start")
-    display = ":" + number
+    return server, ":" + number
 
 
 def read_display_number(pipe):
@@ -75,6 +82,15 @@ def tearDownModule():
         xvfb.wait()
 
 
+def reference_files(folder):
+    """The bytes of each frame-NNNNN.png that zorva-capture wrote into folder, by frame."""
+    files = {}
+    for name in os.listdir(folder):
+        with open(os.path.join(folder, name), "rb") as f:
+            files[f.read()] = int(name[len("frame-"):-len(".png")])
+    return files
+
+
 def desktop_environment(**settings):
     """The environment of a program on the virtual display, with settings added (None removes)."""
     env = {k: v for k, v in os.environ.items()
@@ -88,8 +104,11 @@ def desktop_environment(**settings):
     return env
 
 
-def x11(*arguments):
-    return subprocess.run(list(arguments), env=desktop_environment(), check=True,
+def x11(*arguments, on=None):
+    environment = desktop_environment()
+    if on is not None:
+        environment["DISPLAY"] = on
+    return subprocess.run(list(arguments), env=environment, check=True,
                           stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                           timeout=TIMEOUT_SECONDS).stdout
 
@@ -99,6 +118,7 @@ class Zorva:
     standard input; standard output and standard error go to files."""
 
     def __init__(self, env, terminal=True):
+        self.env = env
         self.folder = tempfile.mkdtemp(prefix="zorva-window-test-")
         self.stdout_path = os.path.join(self.folder, "stdout")
         self.stderr_path = os.path.join(self.folder, "stderr")
@@ -135,7 +155,7 @@ class Zorva:
         while time.monotonic() < deadline:
             found = subprocess.run(
                 ["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid)],
-                env=desktop_environment(), stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+                env=self.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
             if found.stdout.split():
                 return found.stdout.split()[0].decode()
             if self.process.poll() is not None:
@@ -325,6 +345,7 @@ class WindowTest(unittest.TestCase):
                            stderr=subprocess.DEVNULL)
             cls.frames = [load_png(os.path.join(folder, "frame-%05d.png" % n))
                           for n in range(REFERENCE_FRAMES)]
+            cls.frame_files = reference_files(folder)
         finally:
             shutil.rmtree(folder, ignore_errors=True)
 
@@ -354,18 +375,22 @@ class WindowTest(unittest.TestCase):
         # Wholly on the screen, since a screenshot takes only what the screen shows.
         x11("xdotool", "windowmove", window, "0", "0")
         x11("xdotool", "windowsize", window, str(width), str(height))
-        # Until the program draws afresh, the window may show its old picture at the new size.
+        self.assert_picture_right(window, (width, height))
+
+    def assert_picture_right(self, window, size=None):
+        """Checks that the window, at size where given, comes to show one of the first frames
+        whole; until the program draws afresh, it may show its old picture at a new size."""
         deadline = time.monotonic() + TIMEOUT_SECONDS
         problems = ["the window did not take the size"]
         while time.monotonic() < deadline:
             shot = screenshot(window)
-            if shot[:2] == (width, height):
+            if size is None or shot[:2] == size:
                 problems = picture_problems(shot,
                                             self.reference(likeliest_frame(shot, self.frames)))
                 if not problems:
                     return
             time.sleep(0.05)
-        self.fail("at %dx%d: %s" % (width, height, problems))
+        self.fail("at %dx%d: %s" % (*(size or shot[:2]), problems))
 
     def assert_exit_code(self, zorva, expected):
         """Waits for the end; a wrong exit code is reported with what zorva wrote to stderr."""
@@ -463,6 +488,132 @@ class WindowTest(unittest.TestCase):
                 self.assertIn("ZORVA_FPS", lines[0])
                 self.assertIn(complaint, lines[0])
 
+    def test_screenshot_keys_write_the_frame_on_screen_as_zorva_capture_does(self):
+        folder = tempfile.mkdtemp(prefix="zorva-window-shots-")
+        self.addCleanup(shutil.rmtree, folder, True)
+        aspect_folder = os.path.join(folder, "aspect")
+        subprocess.run([ZORVA_CAPTURE, "--frames", "0..%d" % (REFERENCE_FRAMES - 1), "--aspect",
+                        "-o", aspect_folder], check=True, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
+        aspect_files = reference_files(aspect_folder)
+        shots = os.path.join(folder, "shots")
+        os.mkdir(shots)
+        # At one frame a second the frame on screen is one of the first few.
+        zorva = self.start(ZORVA_FPS="1", XDG_PICTURES_DIR=shots)
+        window = zorva.window()
+        self.first_picture(window)
+        x11("xdotool", "windowfocus", "--sync", window)
+        # Twice within a frame: the second shot never replaces the first.
+        for key, files in (("ctrl+F5", self.frame_files), ("ctrl+F5", self.frame_files),
+                           ("Print", self.frame_files), ("shift+Print", aspect_files),
+                           ("ctrl+shift+F5", aspect_files)):
+            taken = set(os.listdir(shots))
+            x11("xdotool", "key", key)
+            shot = wait_for_new_file(shots, taken)
+            self.assertRegex(shot, r"^zorva-\d{8}-\d{6}-\d{3}(-\d+)?\.png$", key)
+            with open(os.path.join(shots, shot), "rb") as f:
+                self.assertIn(f.read(), files, "%s: %s is no frame of zorva-capture's" % (key, shot))
+        self.hold_key(window, "Escape")
+        self.assert_exit_code(zorva, 0)
+        lines = zorva.stderr().splitlines()
+        self.assertEqual(len(lines), 5, lines)
+        for line in lines:
+            self.assertRegex(line, r"^zorva: screenshot saved as %s/zorva-" % re.escape(shots))
+        self.assertEqual(len(os.listdir(shots)), 5, "and no temporary file left")
+        self.assertEqual(zorva.terminal_output, FAREWELL, "the keys do not reach the PC")
+
+    def test_pause_holds_the_frame_until_a_key_is_pressed(self):
+        for how_to_go_on in ("space", "SIGTERM"):
+            with self.subTest(then=how_to_go_on):
+                zorva = self.start()
+                window = zorva.window()
+                self.first_picture(window)
+                x11("xdotool", "windowfocus", "--sync", window)
+                x11("xdotool", "key", "Pause")
+                wait_until(lambda: "paused" in window_name(window), "the title to say paused")
+                held = screenshot(window)
+                time.sleep(1)
+                self.assertEqual(screenshot(window), held, "the picture moved while paused")
+                if how_to_go_on == "SIGTERM":
+                    zorva.process.send_signal(signal.SIGTERM)
+                    self.assert_ended_normally(zorva)
+                    continue
+                x11("xdotool", "key", how_to_go_on)
+                wait_until(lambda: screenshot(window) != held, "the picture to move again")
+                self.assertEqual(window_name(window), "zorva")
+                self.hold_key(window, "Escape")
+                self.assert_ended_normally(zorva)
+
+    def test_full_screen_without_a_window_manager_shows_the_whole_picture(self):
+        zorva = self.start(ZORVA_FPS="1")
+        window = zorva.window()
+        self.first_picture(window)
+        x11("xdotool", "windowmove", window, "100", "50")
+        for key, size in (("F11", SCREEN), ("F11", (960, 720)), ("alt+Return", SCREEN)):
+            x11("xdotool", "windowfocus", "--sync", window)
+            x11("xdotool", "key", key)
+            wait_until(lambda: screenshot(window)[:2] == size, "%s to give %dx%d" % (key, *size))
+            self.assert_picture_right(window)
+        self.hold_key(window, "Escape")
+        self.assert_ended_normally(zorva)
+
+    def test_whole_number_scaling(self):
+        zorva = self.start(ZORVA_FPS="1", ZORVA_SCALE="whole")
+        window = zorva.window()
+        width, height, shown = self.first_picture(window)
+        self.assertEqual((width, height), (960, 720))
+        # 3 × 320 by 3 × 200, centred, every pixel a 3 × 3 block of its exact colour.
+        frame_width, frame_height, pixels = self.frames[0]
+        expected = bytearray(3 * width * height)
+        for y in range(3 * frame_height):
+            row = 3 * width * (60 + y)
+            for x in range(3 * frame_width):
+                source = 3 * ((y // 3) * frame_width + x // 3)
+                expected[row + 3 * x:row + 3 * x + 3] = pixels[source:source + 3]
+        self.assertTrue(shown == bytes(expected), "not frame 0 at exactly 3 times its size")
+        self.hold_key(window, "Escape")
+        self.assert_ended_normally(zorva)
+        zorva = self.start(ZORVA_SCALE="smooth")
+        self.first_picture(zorva.window())
+        zorva.process.send_signal(signal.SIGTERM)
+        self.assert_exit_code(zorva, 0)
+        self.assertRegex(zorva.stderr(), r'^zorva: ZORVA_SCALE="smooth" is neither .*\n$')
+
+    def test_the_window_has_a_minimum_size_and_an_icon_and_no_opengl_when_drawing_itself(self):
+        zorva = self.start()
+        window = zorva.window()
+        self.first_picture(window)
+        hints = x11("xprop", "-id", window, "WM_NORMAL_HINTS").decode()
+        self.assertIn("program specified minimum size: 320 by 240", hints)
+        icon = x11("xprop", "-id", window, "-notype", "32c", "_NET_WM_ICON").decode()
+        numbers = [int(n) for n in re.findall(r"\d+", icon.split("=", 1)[1])]
+        self.assertEqual(numbers[:2], [64, 64])
+        self.assertGreater(len(set(numbers[2:])), 16, "the icon is the demo's frame, in colour")
+        graphics_processor = os.path.isdir("/dev/dri") and any(
+            name.startswith("renderD") for name in os.listdir("/dev/dri"))
+        if not graphics_processor:
+            with open("/proc/%d/maps" % zorva.process.pid) as f:
+                loaded = f.read()
+            for library in ("libGL", "libLLVM", "_dri.so", "libEGL"):
+                self.assertNotIn(library, loaded, "loaded though nothing draws with it")
+        zorva.process.send_signal(signal.SIGTERM)
+        self.assert_ended_normally(zorva)
+
+    def test_losing_the_display_ends_the_run_with_one_line(self):
+        server, lost_display = start_x_server()
+        try:
+            zorva = Zorva(desktop_environment(DISPLAY=lost_display))
+            self.addCleanup(zorva.cleanup)
+            zorva.window()
+        finally:
+            server.kill()
+            server.wait()
+        self.assert_exit_code(zorva, DISPLAY_LOST_EXIT_CODE)
+        lines = zorva.stderr().splitlines()
+        self.assertEqual(len(lines), 1, lines)
+        self.assertIn("display went away", lines[0])
+        self.assertEqual(zorva.stdout(), b"")
+
     def test_without_a_display_one_line_points_to_zorva_capture(self):
         cases = {"no display at all": {"DISPLAY": None},
                  "a display that is not there": {"DISPLAY": ":%d" % (int(display[1:]) + 50)}}
@@ -475,6 +626,27 @@ class WindowTest(unittest.TestCase):
                 self.assertIn("zorva-capture", lines[0])
                 self.assertEqual(zorva.stdout(), b"")
                 self.assertEqual(zorva.terminal_output, b"")
+
+
+def wait_until(condition, what):
+    deadline = time.monotonic() + TIMEOUT_SECONDS
+    while not condition():
+        if time.monotonic() > deadline:
+            raise AssertionError("waited in vain for " + what)
+        time.sleep(0.05)
+
+
+def wait_for_new_file(folder, known):
+    """The name of a file in folder that is not among known, once there is one; files whose names
+    start with a dot, being written, do not count."""
+    found = []
+    wait_until(lambda: found.extend(name for name in set(os.listdir(folder)) - known
+                                    if not name.startswith(".")) or found, "a new file")
+    return sorted(found)[0]
+
+
+def window_name(window):
+    return x11("xdotool", "getwindowname", window).decode().strip()
 
 
 def close_window(window):

@@ -5,18 +5,11 @@
 #include "platform/dac_colour.h"
 #include "platform/vga.h"
 
-namespace {
-
-constexpr int kAspectBlockWidth = 5;
-constexpr int kAspectBlockHeight = 6;
-
-}  // namespace
-
 PictureScale ScaleFor(const CaptureOptions& options) {
   PictureScale scale{options.scale, options.scale};
   if (options.aspect) {
-    scale.block_width *= kAspectBlockWidth;
-    scale.block_height *= kAspectBlockHeight;
+    scale.block_width *= kAspectScale.block_width;
+    scale.block_height *= kAspectScale.block_height;
   }
   return scale;
 }

@@ -18,8 +18,11 @@ struct PictureScale {
   bool enlarged() const { return block_width > 1 || block_height > 1; }
 };
 
-// --scale K alone gives K × K blocks. A VGA monitor shows the 320 × 200 picture at 4:3, so a pixel
-// is 6/5 as high as it is wide: --aspect makes the blocks 5 × 6 (1600 × 1200), then scales those.
+// A VGA monitor shows the 320 × 200 picture at 4:3, so a pixel is 6/5 as high as it is wide: 5 × 6
+// blocks make the smallest lossless picture of that shape, 1600 × 1200.
+inline constexpr PictureScale kAspectScale = {5, 6};
+
+// --scale K alone gives K × K blocks; --aspect makes them kAspectScale's first, then scales those.
 PictureScale ScaleFor(const CaptureOptions& options);
 
 // The palette's 6-bit levels as 8-bit red, green, blue triples.

@@ -1,0 +1,20 @@
+#pragma once
+// What the window needs to know of an X11 desktop that SDL does not say.
+struct SDL_Window;
+
+namespace pc::sdl {
+
+// The exit code when the display goes away during the run (EX_IOERR of sysexits.h): none of 0,
+// 203 and 255, which the program itself ends with, nor 69, no display at the start.
+inline constexpr int kDisplayLostExitCode = 74;
+
+// Whether a window manager runs on the window's X11 display. Without one, nothing carries out a
+// request for full screen, so the window must be moved and sized itself. True on other desktops.
+bool HasWindowManager(SDL_Window* window);
+
+// From now on a lost X11 connection (the server ended, the network went) ends the process with
+// one line on standard error and kDisplayLostExitCode, instead of Xlib's own message and exit
+// code 1.
+void EndOnDisplayLoss();
+
+}  // namespace pc::sdl
