@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -75,7 +74,8 @@ std::string ScreenshotName(long long unix_milliseconds) {
 }
 
 std::string SaveScreenshot(const std::string& folder, const std::uint8_t* pixels,
-                           const emulated::Rgb* palette, bool monitor_shape, std::string* error) {
+                           const emulated::Rgb* palette, bool monitor_shape,
+                           long long unix_milliseconds, std::string* error) {
   // Written under a temporary name, then linked to its own: link, unlike rename, never replaces
   // a file that has the name already.
   std::string temporary = folder + "/.zorva-screenshot-XXXXXX";
@@ -102,9 +102,7 @@ std::string SaveScreenshot(const std::string& folder, const std::uint8_t* pixels
     unlink(temporary.c_str());
     return "";
   }
-  const auto now = std::chrono::system_clock::now().time_since_epoch();
-  const std::string name =
-      ScreenshotName(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+  const std::string name = ScreenshotName(unix_milliseconds);
   const std::string stem = folder + "/" + name.substr(0, name.size() - 4);
   std::string path;
   for (int n = 1; n <= kMostNamesTried; ++n) {

@@ -16,9 +16,11 @@ std::string PicturesFolder();
 std::string ScreenshotName(long long unix_milliseconds);
 
 // Writes pixels (320×200 palette indices) through palette into a new file in folder, never over
-// another: the name is ScreenshotName's, with -2, -3, ... added where it is taken. Nothing is
-// left under the name unless it is complete. Returns the file's path, or "" with *error set.
+// another: the name is ScreenshotName's for the time taken, with -2, -3, ... added where it is
+// taken already. Nothing is left under the name unless it is complete. Returns the file's path,
+// or "" with *error set.
 std::string SaveScreenshot(const std::string& folder, const std::uint8_t* pixels,
-                           const emulated::Rgb* palette, bool monitor_shape, std::string* error);
+                           const emulated::Rgb* palette, bool monitor_shape,
+                           long long unix_milliseconds, std::string* error);
 
 }  // namespace pc::sdl

@@ -463,8 +463,10 @@ void SdlPc::SaveScreen(bool monitor_shape) {
     return;
   }
   std::string error;
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
   const std::string path =
-      SaveScreenshot(PicturesFolder(), shown_pixels_, shown_dac_, monitor_shape, &error);
+      SaveScreenshot(PicturesFolder(), shown_pixels_, shown_dac_, monitor_shape,
+                     std::chrono::duration_cast<std::chrono::milliseconds>(now).count(), &error);
   if (path.empty()) {
     std::fprintf(stderr, "zorva: cannot save the screenshot: %s\n", error.c_str());
   } else {

@@ -34,6 +34,15 @@ TEST(InitialWindowSize, TwoThirdsOfTheDesktopAtLeastComfortable) {
   }
 }
 
+void ExpectArea(Size output, pc::sdl::Scaling scaling, Area want) {
+  const Area area = pc::sdl::PictureArea(output, scaling);
+  const auto where = ::testing::Message() << output.width << "x" << output.height;
+  EXPECT_EQ(area.x, want.x) << where;
+  EXPECT_EQ(area.y, want.y) << where;
+  EXPECT_EQ(area.width, want.width) << where;
+  EXPECT_EQ(area.height, want.height) << where;
+}
+
 TEST(PictureArea, LargestCentredFourByThree) {
   const struct {
     Size output;
@@ -50,13 +59,35 @@ TEST(PictureArea, LargestCentredFourByThree) {
       {{0, 600}, {0, 0, 0, 0}},
       {{800, 0}, {0, 0, 0, 0}},
   };
-  for (const auto& c : kCases) {
-    const Area area = pc::sdl::PictureArea(c.output);
-    const Area& want = c.area;
-    EXPECT_EQ(area.x, want.x) << c.output.width << "x" << c.output.height;
-    EXPECT_EQ(area.y, want.y) << c.output.width << "x" << c.output.height;
-    EXPECT_EQ(area.width, want.width) << c.output.width << "x" << c.output.height;
-    EXPECT_EQ(area.height, want.height) << c.output.width << "x" << c.output.height;
+  for (const auto& c : kCases) ExpectArea(c.output, pc::sdl::Scaling::kSharp, c.area);
+}
+
+TEST(PictureArea, WholeScalingTakesTheLargestWholeMultiple) {
+  const struct {
+    Size output;
+    Area area;
+  } kCases[] = {
+      {{960, 720}, {0, 60, 960, 600}},        // 3×: the first window
+      {{1920, 1080}, {160, 40, 1600, 1000}},  // 5×, full screen on a wide display
+      {{639, 399}, {159, 99, 320, 200}},      // not yet 2×
+      {{640, 400}, {0, 0, 640, 400}},         // exactly 2×
+      {{2000, 401}, {680, 0, 640, 400}},      // the height decides
+      {{320, 240}, {0, 20, 320, 200}},        // the smallest window
+      {{319, 240}, {0, 0, 319, 239}},         // not even 1×: as sharp scaling does
+      {{0, 600}, {0, 0, 0, 0}},
+  };
+  for (const auto& c : kCases) ExpectArea(c.output, pc::sdl::Scaling::kWhole, c.area);
+}
+
+TEST(ScalingSetting, TakesSharpOrWhole) {
+  pc::sdl::Scaling scaling = pc::sdl::Scaling::kWhole;
+  EXPECT_TRUE(pc::sdl::ParseScaling("sharp", &scaling));
+  EXPECT_EQ(scaling, pc::sdl::Scaling::kSharp);
+  EXPECT_TRUE(pc::sdl::ParseScaling("whole", &scaling));
+  EXPECT_EQ(scaling, pc::sdl::Scaling::kWhole);
+  for (const char* text : {"", "Whole", "whole ", "smooth", "2", "sharpish"}) {
+    EXPECT_FALSE(pc::sdl::ParseScaling(text, &scaling)) << '"' << text << '"';
+    EXPECT_EQ(scaling, pc::sdl::Scaling::kWhole) << '"' << text << '"';
   }
 }
 
