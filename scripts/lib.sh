@@ -74,8 +74,9 @@ need_packages() {
 BUILD_PACKAGES=(cmake make g++ pkg-config libpng-dev libgif-dev libgtest-dev libbenchmark-dev libsdl2-dev)
 # What the tests need beyond the build: ffmpeg, to read back the videos zorva-capture writes.
 TEST_PACKAGES=(ffmpeg)
-# What the tests of zorva's window need: a virtual X display, synthetic keys, screenshots.
-WINDOW_TEST_PACKAGES=(python3 xvfb xdotool x11-utils imagemagick)
+# What the tests of zorva's window need: a virtual X display, synthetic keys, window properties,
+# screenshots, and a window manager for the tests that need one.
+WINDOW_TEST_PACKAGES=(python3 xvfb xdotool x11-utils imagemagick openbox)
 # clang and its runtime libraries, libFuzzer among them, for the fuzz targets.
 FUZZ_PACKAGES=(clang libclang-rt-dev)
 # The DOS build (g++'s 16-bit mode needs the 32-bit headers) and its checks in DOSBox.

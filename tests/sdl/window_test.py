@@ -5,6 +5,7 @@ shows, and how each way of ending the run ends it on the terminal that zorva was
 Needs Xvfb, xdotool and ImageMagick's import and convert. Paths come from the environment:
 ZORVA (the program) and ZORVA_CAPTURE (zorva-capture, whose frames are the reference).
 """
+import contextlib
 import ctypes
 import fcntl
 import os
@@ -80,6 +81,17 @@ def tearDownModule():
     if xvfb is not None:
         xvfb.terminate()
         xvfb.wait()
+
+
+@contextlib.contextmanager
+def on_display(name):
+    """Points the helpers at another display for a while."""
+    global display
+    saved, display = display, name
+    try:
+        yield
+    finally:
+        display = saved
 
 
 def reference_files(folder):
@@ -599,6 +611,39 @@ class WindowTest(unittest.TestCase):
         zorva.process.send_signal(signal.SIGTERM)
         self.assert_ended_normally(zorva)
 
+    def test_with_a_window_manager_full_screen_and_the_minimum_size_hold(self):
+        if shutil.which("openbox") is None:
+            self.skipTest("no window manager here (openbox)")
+        server, managed_display = start_x_server()
+        self.addCleanup(stop, server)
+        with on_display(managed_display):
+            manager = subprocess.Popen(["openbox", "--sm-disable"], env=desktop_environment(),
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            self.addCleanup(stop, manager)
+            wait_until(lambda: "window id" in x11("xprop", "-root",
+                                                  "_NET_SUPPORTING_WM_CHECK").decode(),
+                       "the window manager to start")
+            zorva = self.start(ZORVA_FPS="1")
+            window = zorva.window()
+            self.first_picture(window)
+            # The window manager keeps the window at the picture's 1× size or more.
+            before = window_size(window)
+            x11("xdotool", "windowsize", window, "100", "80")
+            wait_until(lambda: window_size(window) != before, "the manager to size the window")
+            width, height = window_size(window)
+            self.assertGreaterEqual(width, 320)
+            self.assertGreaterEqual(height, 240)
+            for size in (SCREEN, None):
+                x11("xdotool", "windowfocus", "--sync", window)
+                x11("xdotool", "key", "F11")
+                if size is not None:
+                    wait_until(lambda: screenshot(window)[:2] == size, "full screen")
+                else:
+                    wait_until(lambda: screenshot(window)[:2] != SCREEN, "the window again")
+                self.assert_picture_right(window)
+            self.hold_key(window, "Escape")
+            self.assert_ended_normally(zorva)
+
     def test_losing_the_display_ends_the_run_with_one_line(self):
         server, lost_display = start_x_server()
         try:
@@ -643,6 +688,18 @@ def wait_for_new_file(folder, known):
     wait_until(lambda: found.extend(name for name in set(os.listdir(folder)) - known
                                     if not name.startswith(".")) or found, "a new file")
     return sorted(found)[0]
+
+
+def window_size(window):
+    """The window's width and height as the X server has them."""
+    geometry = x11("xdotool", "getwindowgeometry", window).decode()
+    width, height = re.search(r"Geometry: (\d+)x(\d+)", geometry).groups()
+    return int(width), int(height)
+
+
+def stop(process):
+    process.kill()
+    process.wait()
 
 
 def window_name(window):
