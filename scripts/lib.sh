@@ -86,7 +86,8 @@ DOS_CMAKE_OPTIONS=(-DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/dos-toolchain.cmake")
 
 # build DIR [cmake options...]: configures and builds the project into DIR; the output of the two
 # steps is kept in DIR/configure.log and DIR/build.log. CONFIGURE_LAUNCHER, where set, goes before
-# the configure step's cmake (the browser build's emcmake).
+# the configure step's cmake (the browser build's emcmake); BUILD_TARGET, where set, is the one
+# target built.
 build() {
   local dir=$1
   shift
@@ -95,7 +96,7 @@ build() {
   say "building $name/ on $JOBS cores"
   mkdir -p "$dir"
   run_logged "$dir/configure.log" ${CONFIGURE_LAUNCHER:-} cmake -S "$ROOT" -B "$dir" "$@"
-  run_logged "$dir/build.log" cmake --build "$dir" -j "$JOBS"
+  run_logged "$dir/build.log" cmake --build "$dir" -j "$JOBS" ${BUILD_TARGET:+--target "$BUILD_TARGET"}
   say "built $name/ in $((SECONDS - started)) s"
 }
 
