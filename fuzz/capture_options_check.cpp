@@ -4,7 +4,7 @@
 
 #include "platform/emulated/machine.h"
 #include "tools/capture/capture_options.h"
-#include "tools/capture/quoted.h"
+#include "tools/command_line/quoted.h"
 
 namespace capture_fuzz {
 
@@ -55,7 +55,8 @@ std::vector<std::string> WrittenOut(const CaptureOptions& options) {
 bool Same(const CaptureOptions& a, const CaptureOptions& b) {
   return a.first_frame == b.first_frame && a.last_frame == b.last_frame && a.output == b.output &&
          a.heap_bytes == b.heap_bytes && a.has_break == b.has_break &&
-         (!a.has_break || a.break_frame == b.break_frame) && a.help == b.help;
+         (!a.has_break || a.break_frame == b.break_frame) && a.help == b.help &&
+         a.version == b.version;
 }
 
 }  // namespace
@@ -84,7 +85,7 @@ std::string CheckCaptureOptions(const std::uint8_t* data, std::size_t size) {
     }
     return "";
   }
-  if (options.help) return "";
+  if (options.help || options.version) return "";
   const std::string problem = OutOfLimits(options);
   if (!problem.empty()) return Joined(arguments) + " was accepted, but " + problem;
 

@@ -2,9 +2,74 @@
 
 #include <cstring>
 
-#include "tools/capture/quoted.h"
+#include "platform/emulated/machine.h"
+#include "tools/command_line/quoted.h"
 
 namespace {
+
+using command_line::Entry;
+using command_line::Option;
+using command_line::Section;
+using command_line::Use;
+
+enum class CaptureOption {
+  kFrames,
+  kStep,
+  kOutput,
+  kScale,
+  kAspect,
+  kJobs,
+  kHeap,
+  kBreakAt,
+  kHelp,
+  kVersion
+};
+
+constexpr int Id(CaptureOption option) {
+  return static_cast<int>(option);
+}
+
+// The help states these limits in words.
+static_assert(kMaxScale == 8 && kMaxJobs == 64 && kMaxFrameNumber == 999'999'999);
+static_assert(pc::emulated::kMaxHeapBytes == 532'480);
+
+constexpr Option kOptions[] = {
+    {Id(CaptureOption::kFrames), "--frames", nullptr, "A[..B]", Use::kRequired,
+     "the frames to capture, counted from 0: frame A, or A to B"},
+    {Id(CaptureOption::kStep), "--step", nullptr, "N", Use::kOptional,
+     "take every N-th of them: A, A + N, ..."},
+    {Id(CaptureOption::kOutput), "-o", nullptr, "OUT", Use::kRequired,
+     "the file to write, in the format its extension names: .raw, .png, .gif, .mp4 or .webm; "
+     "with a range of frames, .png (or no extension) names a folder of pictures"},
+    {Id(CaptureOption::kScale), "--scale", nullptr, "K", Use::kOptional,
+     "draw each pixel as a K x K block, K from 1 to 8"},
+    {Id(CaptureOption::kAspect), "--aspect", nullptr, nullptr, Use::kOptional,
+     "draw each pixel 5 wide and 6 high first (1600 x 1200), the 4:3 shape of a VGA monitor"},
+    {Id(CaptureOption::kJobs), "--jobs", nullptr, "N", Use::kOptional,
+     "encode N frames at once, N from 1 to 64 (default: one for each core)"},
+    {Id(CaptureOption::kHeap), "--heap", nullptr, "BYTES", Use::kOptional,
+     "the memory DOS leaves for the heap, at most 532480 (the default); below 64000 the "
+     "program stops with run-time error 203"},
+    {Id(CaptureOption::kBreakAt), "--break-at", nullptr, "N", Use::kOptional,
+     "press Ctrl-Break during frame N"},
+    {Id(CaptureOption::kHelp), "--help", "-h", nullptr, Use::kAlone, "display this help and exit"},
+    {Id(CaptureOption::kVersion), "--version", nullptr, nullptr, Use::kAlone,
+     "output version information and exit"},
+};
+
+constexpr Entry kEnvironment[] = {
+    command_line::kVariable87,
+    {"PATH", "where ffmpeg is looked for, for .mp4 and .webm"},
+};
+
+constexpr Entry kExitStatus[] = {
+    {"0", "the program ended normally, at the Escape held after the last frame"},
+    {"2", "a bad command line, or an output that cannot be written"},
+    {"203", "the program stopped with a run-time error: too little heap (--heap)"},
+    {"255", "a Ctrl-Break was noted during the run (--break-at)"},
+};
+
+constexpr Section kSections[] = {{"Environment", kEnvironment}, {"Exit status", kExitStatus}};
 
 // A non-negative decimal number up to limit, digits only.
 bool ParseNumber(const char* text, std::uint64_t limit, std::uint32_t* value) {
@@ -33,6 +98,17 @@ bool ParseFrames(const char* text, CaptureOptions* options) {
 
 }  // namespace
 
+const command_line::Program kCaptureProgram = {
+    "zorva-capture",
+    "Runs the zorva demo on a PC without a screen and writes the frames it shows. Frame N is "
+    "what the screen shows after the N-th present; Escape is held at the poll after the last "
+    "frame asked for, so the program then ends as a user would end it. The program's standard "
+    "output goes to standard output, its text screen to standard error.",
+    kOptions,
+    kSections,
+    "1 zorva-capture",
+};
+
 bool ParseCaptureOptions(int argc, const char* const* argv, std::uint32_t default_heap_bytes,
                          std::uint32_t max_heap_bytes, CaptureOptions* options,
                          std::string* error) {
@@ -40,69 +116,82 @@ bool ParseCaptureOptions(int argc, const char* const* argv, std::uint32_t defaul
   options->heap_bytes = default_heap_bytes;
   bool has_frames = false;
   for (int i = 1; i < argc; ++i) {
-    const std::string option = argv[i];
-    if (option == "--help" || option == "-h") {
-      options->help = true;
-      return true;
-    }
-    if (option == "--aspect") {
-      options->aspect = true;
-      continue;
-    }
-    const bool takes_value = option == "--frames" || option == "-o" || option == "--heap" ||
-                             option == "--break-at" || option == "--scale" || option == "--step" ||
-                             option == "--jobs";
-    if (!takes_value) {
-      *error = "unknown option " + Quoted(option);
+    const char* const argument = argv[i];
+    const Option* option = command_line::FindOption(kCaptureProgram, argument);
+    if (option == nullptr) {
+      *error = "unknown option " + Quoted(argument);
       return false;
     }
-    if (i + 1 == argc) {
-      *error = option + " needs a value";
-      return false;
+    const char* value = nullptr;
+    if (option->value != nullptr) {
+      if (i + 1 == argc) {
+        *error = std::string(argument) + " needs a value";
+        return false;
+      }
+      value = argv[++i];
     }
-    const char* value = argv[++i];
-    if (option == "--frames") {
-      if (!ParseFrames(value, options)) {
-        *error = "--frames takes A or A..B, whole numbers from 0 to 999999999";
-        return false;
+    switch (static_cast<CaptureOption>(option->id)) {
+      case CaptureOption::kHelp:
+        options->help = true;
+        return true;
+      case CaptureOption::kVersion:
+        options->version = true;
+        return true;
+      case CaptureOption::kAspect:
+        options->aspect = true;
+        break;
+      case CaptureOption::kFrames:
+        if (!ParseFrames(value, options)) {
+          *error = "--frames takes A or A..B, whole numbers from 0 to 999999999";
+          return false;
+        }
+        if (options->last_frame < options->first_frame) {
+          *error = "--frames A..B needs B >= A";
+          return false;
+        }
+        has_frames = true;
+        break;
+      case CaptureOption::kOutput:
+        options->output = value;
+        break;
+      case CaptureOption::kScale: {
+        std::uint32_t scale = 0;
+        if (!ParseNumber(value, kMaxScale, &scale) || scale == 0) {
+          *error = "--scale takes a whole number from 1 to " + std::to_string(kMaxScale);
+          return false;
+        }
+        options->scale = static_cast<int>(scale);
+        break;
       }
-      if (options->last_frame < options->first_frame) {
-        *error = "--frames A..B needs B >= A";
-        return false;
+      case CaptureOption::kJobs: {
+        std::uint32_t jobs = 0;
+        if (!ParseNumber(value, kMaxJobs, &jobs) || jobs == 0) {
+          *error = "--jobs takes a whole number from 1 to " + std::to_string(kMaxJobs);
+          return false;
+        }
+        options->jobs = static_cast<int>(jobs);
+        break;
       }
-      has_frames = true;
-    } else if (option == "-o") {
-      options->output = value;
-    } else if (option == "--scale") {
-      std::uint32_t scale = 0;
-      if (!ParseNumber(value, kMaxScale, &scale) || scale == 0) {
-        *error = "--scale takes a whole number from 1 to " + std::to_string(kMaxScale);
-        return false;
-      }
-      options->scale = static_cast<int>(scale);
-    } else if (option == "--jobs") {
-      std::uint32_t jobs = 0;
-      if (!ParseNumber(value, kMaxJobs, &jobs) || jobs == 0) {
-        *error = "--jobs takes a whole number from 1 to " + std::to_string(kMaxJobs);
-        return false;
-      }
-      options->jobs = static_cast<int>(jobs);
-    } else if (option == "--step") {
-      if (!ParseNumber(value, kMaxFrameNumber, &options->step) || options->step == 0) {
-        *error = "--step takes a whole number from 1 to 999999999";
-        return false;
-      }
-    } else if (option == "--heap") {
-      if (!ParseNumber(value, max_heap_bytes, &options->heap_bytes)) {
-        *error = "--heap takes a whole number of bytes from 0 to " + std::to_string(max_heap_bytes);
-        return false;
-      }
-    } else {
-      if (!ParseNumber(value, kMaxFrameNumber, &options->break_frame)) {
-        *error = "--break-at takes a frame number from 0 to 999999999";
-        return false;
-      }
-      options->has_break = true;
+      case CaptureOption::kStep:
+        if (!ParseNumber(value, kMaxFrameNumber, &options->step) || options->step == 0) {
+          *error = "--step takes a whole number from 1 to 999999999";
+          return false;
+        }
+        break;
+      case CaptureOption::kHeap:
+        if (!ParseNumber(value, max_heap_bytes, &options->heap_bytes)) {
+          *error =
+              "--heap takes a whole number of bytes from 0 to " + std::to_string(max_heap_bytes);
+          return false;
+        }
+        break;
+      case CaptureOption::kBreakAt:
+        if (!ParseNumber(value, kMaxFrameNumber, &options->break_frame)) {
+          *error = "--break-at takes a frame number from 0 to 999999999";
+          return false;
+        }
+        options->has_break = true;
+        break;
     }
   }
   if (!has_frames) {

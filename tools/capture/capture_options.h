@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "tools/command_line/command_line.h"
+
 struct CaptureOptions {
   std::uint32_t first_frame = 0;
   std::uint32_t last_frame = 0;  // the last frame captured: A + a whole number of steps
@@ -14,15 +16,16 @@ struct CaptureOptions {
   std::uint32_t heap_bytes = 0;  // set from the emulated PC's default unless --heap is given
   bool has_break = false;
   std::uint32_t break_frame = 0;
-  bool help = false;
+  bool help = false;     // --help: show the help and do nothing else
+  bool version = false;  // --version
 };
 
 inline constexpr std::uint32_t kMaxFrameNumber = 999'999'999;
 inline constexpr int kMaxScale = 8;
 inline constexpr int kMaxJobs = 64;
-inline constexpr char kCaptureUsage[] =
-    "usage: zorva-capture --frames A[..B] [--step N] -o OUT.raw|.png|.gif|.mp4|.webm "
-    "[--scale K] [--aspect] [--jobs N] [--heap BYTES] [--break-at N]";
+
+// The options, their synopsis and the help: what the parser below accepts.
+extern const command_line::Program kCaptureProgram;
 
 // Parses argv into options. On a bad command line returns false and sets error to one short
 // sentence naming the problem.

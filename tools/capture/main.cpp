@@ -27,7 +27,8 @@ void KeepStandardStreamsOpen() {
 }
 
 int Fail(const std::string& problem) {
-  std::fprintf(stderr, "zorva-capture: %s; %s\n", problem.c_str(), kCaptureUsage);
+  std::fprintf(stderr, "zorva-capture: %s; usage: %s\n", problem.c_str(),
+               command_line::Synopsis(kCaptureProgram).c_str());
   return kUsageExitCode;
 }
 
@@ -44,8 +45,10 @@ int main(int argc, char** argv) {
                            &options, &error)) {
     return Fail(error);
   }
-  if (options.help) {
-    std::printf("%s\n", kCaptureUsage);
+  if (options.help || options.version) {
+    const std::string text = options.help ? command_line::HelpText(kCaptureProgram)
+                                          : command_line::VersionText(kCaptureProgram);
+    std::fputs(text.c_str(), stdout);
     return 0;
   }
   // A closed or full standard output, or an encoder that stops, must not end the run.

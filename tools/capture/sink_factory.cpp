@@ -9,8 +9,8 @@
 #include "tools/capture/gif_sink.h"
 #include "tools/capture/output_file.h"
 #include "tools/capture/png_image.h"
-#include "tools/capture/quoted.h"
 #include "tools/capture/video_sink.h"
+#include "tools/command_line/quoted.h"
 
 namespace {
 

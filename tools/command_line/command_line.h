@@ -1,0 +1,68 @@
+#pragma once
+// The command lines of the native programs, in the GNU form: each program has one table of the
+// options it takes, and its parser, its one-line synopsis and its --help are all made from it, so
+// that what the help says and what the parser accepts cannot differ. --version is the same in all.
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace command_line {
+
+// How an option stands in the synopsis.
+enum class Use {
+  kRequired,  // always given: "--frames A[..B]"
+  kOptional,  // "[--step N]"
+  kAlone,     // given alone, instead of a run: --help, --version; not in the synopsis
+};
+
+struct Option {
+  int id;             // what the program's parser makes of it, the value of its own enum
+  const char* name;   // "--frames", or a one-letter form such as "-o"
+  const char* alias;  // a one-letter form beside a long name ("-h" for --help), or nullptr
+  const char* value;  // the value's name ("A[..B]"), or nullptr where the option takes none
+  Use use;
+  const char* help;  // what it does, for --help
+};
+
+// A row of one of the help's further sections: a key, a variable, an exit code.
+struct Entry {
+  const char* term;
+  const char* text;
+};
+
+// Variable 87, which every native program hands on to the demo with the rest of its environment.
+inline constexpr Entry kVariable87 = {
+    "87",
+    "the numeric start-up's setting: unset, the tables are computed in the build's 80-bit long "
+    "double where it has one; Y or y uses it without probing; any other value takes the integer "
+    "emulation, which gives the same tables. A POSIX shell cannot set it: use env, as in env "
+    "87=N"};
+
+struct Section {
+  const char* title;  // "Environment"
+  std::span<const Entry> entries;
+};
+
+struct Program {
+  const char* name;
+  const char* summary;  // what it does, after the synopsis
+  std::span<const Option> options;
+  std::span<const Section> sections;
+  const char* manual;  // "zorva-capture(1)", where the help sends readers on to
+};
+
+// The option that argument names, or nullptr where it names none.
+const Option* FindOption(const Program& program, std::string_view argument);
+
+// "zorva-capture --frames A[..B] [--step N] ...": the program name and the options of a run.
+std::string Synopsis(const Program& program);
+
+// The text of --help: usage, summary, the options and the further sections, each line at most
+// kHelpColumns long.
+std::string HelpText(const Program& program);
+inline constexpr std::size_t kHelpColumns = 80;
+
+// The text of --version: "zorva-capture (zorva) 1.0.0", the name alone for zorva itself.
+std::string VersionText(const Program& program);
+
+}  // namespace command_line
