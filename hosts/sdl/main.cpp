@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "hosts/sdl/arguments.h"
 #include "hosts/sdl/pacing.h"
 #include "hosts/sdl/sdl_pc.h"
 #include "hosts/sdl/signals.h"
@@ -42,8 +43,9 @@ pc::sdl::Scaling ScalingSetting() {
 
 }  // namespace
 
-// The command line is not read: the program takes no arguments.
-int main() {
+// The demo takes no arguments; the command line is read only to answer --help and --version.
+int main(int argc, char** argv) {
+  if (argc > 1) return pc::sdl::AnswerArguments(argc, argv);
   pc::sdl::WatchSignals();
   const double frames_per_second = FramesPerSecondSetting();
   pc::sdl::TerminalConsole console;

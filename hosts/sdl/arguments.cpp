@@ -1,0 +1,94 @@
+#include "hosts/sdl/arguments.h"
+
+#include <cstdio>
+#include <string>
+
+#include "tools/command_line/command_line.h"
+#include "tools/command_line/quoted.h"
+
+namespace pc::sdl {
+
+namespace {
+
+using command_line::Entry;
+using command_line::Option;
+using command_line::Section;
+using command_line::Use;
+
+enum class ZorvaOption { kHelp, kVersion };
+
+constexpr Option kOptions[] = {
+    {static_cast<int>(ZorvaOption::kHelp), "--help", nullptr, nullptr, Use::kAlone,
+     "display this help and exit"},
+    {static_cast<int>(ZorvaOption::kVersion), "--version", nullptr, nullptr, Use::kAlone,
+     "output version information and exit"},
+};
+
+constexpr Entry kKeys[] = {
+    {"Escape",
+     "held, ends the demo: the window closes and \"ZORVA demoja.\" is written to the "
+     "terminal"},
+    {"Alt+Enter, F11", "toggle borderless full screen"},
+    {"Ctrl+Break, Ctrl+Pause, Ctrl+Scroll Lock",
+     "set the break flag: the demo goes on, and after Escape the farewell line is followed by "
+     "\"^C\" and the exit code is 255"},
+    {"other keys", "go to the PC's keyboard as scan codes of set 1 at port 60h"},
+};
+
+constexpr Entry kSignals[] = {
+    {"SIGINT", "(Ctrl-C in the terminal) sets the break flag, as Ctrl+Break does"},
+    {"SIGTERM, SIGHUP", "end the demo as Escape held does, as does closing the window"},
+};
+
+constexpr Entry kEnvironment[] = {
+    {"ZORVA_FPS",
+     "the pace in frames a second: a positive decimal number, or 0 for as fast as "
+     "the computer goes (default 70.086, the VGA's in mode 13h)"},
+    command_line::kVariable87,
+    {"SDL_RENDER_DRIVER", "chooses SDL's renderer by hand"},
+};
+
+constexpr Entry kExitStatus[] = {
+    {"0", "Escape held, the window closed, SIGTERM or SIGHUP"},
+    {"2", "a bad command line"},
+    {"69", "no window can be opened (no display)"},
+    {"203", "the heap is too small for the back buffer (run-time error)"},
+    {"255", "a Ctrl-Break was noted during the run"},
+};
+
+constexpr Section kSections[] = {
+    {"Keys", kKeys},
+    {"Signals", kSignals},
+    {"Environment", kEnvironment},
+    {"Exit status", kExitStatus},
+};
+
+constexpr command_line::Program kZorva = {
+    "zorva",
+    "Plays the zorva demo in a window until Escape is held: 320 x 200 pixels in 256 colours as "
+    "a VGA showed them in mode 13h, at 70.086 frames a second. The demo itself takes no "
+    "arguments.",
+    kOptions,
+    kSections,
+    "6 zorva",
+};
+
+}  // namespace
+
+int AnswerArguments(int argc, const char* const* argv) {
+  const Option* option = argc == 2 ? command_line::FindOption(kZorva, argv[1]) : nullptr;
+  if (option == nullptr) {
+    const std::string problem =
+        argc == 2 ? "unknown option " + Quoted(argv[1]) : "one option at most";
+    std::fprintf(stderr, "zorva: %s; the demo takes no arguments, only --help or --version\n",
+                 problem.c_str());
+    return kUsageExitCode;
+  }
+  const std::string text = static_cast<ZorvaOption>(option->id) == ZorvaOption::kHelp
+                               ? command_line::HelpText(kZorva)
+                               : command_line::VersionText(kZorva);
+  std::fputs(text.c_str(), stdout);
+  return 0;
+}
+
+}  // namespace pc::sdl
