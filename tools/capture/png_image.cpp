@@ -22,18 +22,17 @@ void OnPngWarning(png_structp, png_const_charp) {}
 
 // libpng leaves this function by longjmp on an error, so it holds nothing that needs destroying;
 // the caller owns the row buffer.
-bool EncodeRows(png_structp png, png_infop info, const CapturedFrame& frame,
-                const PictureScale& scale, std::FILE* out, png_bytep row) {
+bool EncodeRows(png_structp png, png_infop info, const PngPicture& picture, std::FILE* out,
+                png_bytep row) {
   if (setjmp(png_jmpbuf(png)) != 0) return false;
   png_init_io(png, out);
-  std::uint8_t colour_map[kColourMapBytes];
-  ColourMapOf(frame.palette, colour_map);
-  const bool indexed = !scale.enlarged();
-  png_set_IHDR(png, info, static_cast<png_uint_32>(scale.width()),
-               static_cast<png_uint_32>(scale.height()), 8,
+  const bool indexed = picture.colour_map != nullptr;
+  png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width),
+               static_cast<png_uint_32>(picture.height), 8,
                indexed ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   if (indexed) {
+    const std::uint8_t* colour_map = picture.colour_map;
     png_color colours[256];
     for (int i = 0; i < 256; ++i) {
       colours[i] = {colour_map[3 * i], colour_map[3 * i + 1], colour_map[3 * i + 2]};
@@ -41,14 +40,9 @@ bool EncodeRows(png_structp png, png_infop info, const CapturedFrame& frame,
     png_set_PLTE(png, info, colours, 256);
   }
   png_write_info(png, info);
-  for (int y = 0; y < kScreenHeight; ++y) {
-    const std::uint8_t* source = frame.pixels + y * kScreenWidth;
-    if (indexed) {
-      WidenRow(source, 1, row);
-    } else {
-      WidenRowToRgb(source, colour_map, scale.block_width, row);
-    }
-    for (int repeat = 0; repeat < scale.block_height; ++repeat) png_write_row(png, row);
+  for (int y = 0; y < picture.height; ++y) {
+    picture.fill_row(y, row);
+    png_write_row(png, row);
   }
   png_write_end(png, nullptr);
   return true;
@@ -56,18 +50,39 @@ bool EncodeRows(png_structp png, png_infop info, const CapturedFrame& frame,
 
 }  // namespace
 
-bool WritePng(const CapturedFrame& frame, const PictureScale& scale, std::FILE* out,
-              std::string* error) {
+bool WritePngPicture(const PngPicture& picture, std::FILE* out, std::string* error) {
   PngFault fault;
   png_structp png =
       png_create_write_struct(PNG_LIBPNG_VER_STRING, &fault, OnPngError, OnPngWarning);
   png_infop info = png == nullptr ? nullptr : png_create_info_struct(png);
   bool written = false;
   if (info != nullptr) {
-    std::vector<png_byte> row(static_cast<std::size_t>(scale.width()) * 3);
-    written = EncodeRows(png, info, frame, scale, out, row.data());
+    std::vector<png_byte> row(static_cast<std::size_t>(picture.width) * 3);
+    written = EncodeRows(png, info, picture, out, row.data());
   }
   png_destroy_write_struct(&png, &info);
   if (!written) *error = "cannot encode the picture: " + fault.message;
   return written;
+}
+
+bool WritePng(const CapturedFrame& frame, const PictureScale& scale, std::FILE* out,
+              std::string* error) {
+  std::uint8_t colour_map[kColourMapBytes];
+  ColourMapOf(frame.palette, colour_map);
+  const bool indexed = !scale.enlarged();
+  PngPicture picture;
+  picture.width = scale.width();
+  picture.height = scale.height();
+  picture.colour_map = indexed ? colour_map : nullptr;
+  // Each frame row is widened once and written block_height times.
+  picture.fill_row = [&](int y, std::uint8_t* row) {
+    if (y % scale.block_height != 0) return;
+    const std::uint8_t* source = frame.pixels + (y / scale.block_height) * kScreenWidth;
+    if (indexed) {
+      WidenRow(source, 1, row);
+    } else {
+      WidenRowToRgb(source, colour_map, scale.block_width, row);
+    }
+  };
+  return WritePngPicture(picture, out, error);
 }

@@ -1,8 +1,10 @@
 #pragma once
-// One frame as a PNG picture, through libpng. At its own size it is an indexed-colour picture that
+// Pictures as PNG files, through libpng. A frame at its own size is an indexed-colour picture that
 // holds exactly the frame's bytes and palette; enlarged it is an RGB picture. Written row by row,
 // so memory stays one row whatever the size.
+#include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "tools/capture/frame_sink.h"
@@ -10,3 +12,14 @@
 
 bool WritePng(const CapturedFrame& frame, const PictureScale& scale, std::FILE* out,
               std::string* error);
+
+// Any picture of 8-bit red, green, blue pixels or, where a colour map is given, of indices into it.
+struct PngPicture {
+  int width = 0;
+  int height = 0;
+  const std::uint8_t* colour_map = nullptr;  // 256 red, green, blue triples, or nullptr
+  // Puts row y into row, which still holds the row put there before it.
+  std::function<void(int y, std::uint8_t* row)> fill_row;
+};
+
+bool WritePngPicture(const PngPicture& picture, std::FILE* out, std::string* error);
