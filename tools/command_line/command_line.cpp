@@ -1,6 +1,7 @@
 #include "tools/command_line/command_line.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace command_line {
@@ -53,6 +54,9 @@ std::vector<std::string> SynopsisItems(const Program& program) {
     std::string item = option.name;
     if (option.value != nullptr) item += std::string(" ") + option.value;
     items.push_back(option.use == Use::kOptional ? "[" + item + "]" : item);
+  }
+  if (program.operands != nullptr) {
+    for (std::string& word : Words(program.operands)) items.push_back(std::move(word));
   }
   return items;
 }
@@ -128,7 +132,9 @@ std::string HelpText(const Program& program) {
       AppendWrapped(&text, std::string("  ") + entry.term, 2, column, Words(entry.text));
     }
   }
-  text += std::string("\nFull documentation: man ") + program.manual + "\n";
+  if (program.manual != nullptr) {
+    text += std::string("\nFull documentation: man ") + program.manual + "\n";
+  }
   return text;
 }
 

@@ -48,13 +48,15 @@ struct Program {
   const char* summary;  // what it does, after the synopsis
   std::span<const Option> options;
   std::span<const Section> sections;
-  const char* manual;  // "zorva-capture(1)", where the help sends readers on to
+  const char* manual;  // "1 zorva-capture", the manual page the help sends readers to, or nullptr
+  const char* operands = nullptr;  // what follows the options in the synopsis, if anything
 };
 
 // The option that argument names, or nullptr where it names none.
 const Option* FindOption(const Program& program, std::string_view argument);
 
-// "zorva-capture --frames A[..B] [--step N] ...": the program name and the options of a run.
+// "zorva-capture --frames A[..B] [--step N] ...": the program name, the options of a run and the
+// operands.
 std::string Synopsis(const Program& program);
 
 // The text of --help: usage, summary, the options and the further sections, each line at most
