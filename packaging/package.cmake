@@ -1,0 +1,30 @@
+# The Debian package, zorva_VERSION_ARCH.deb: the native programs and what comes with them, in one
+# package, with the dependencies that dpkg-shlibdeps finds in the binaries.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME zorva)
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGE_CONTACT "${ZORVA_PACKAGE_MAINTAINER}")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_COMPONENTS_ALL demo capture doc)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small full-screen VGA demo, played in a window")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "A pixel-exact re-creation of a small full-screen PC demo: 320x200 pixels in
+256 colours, as a VGA showed them in mode 13h, at 70.086 frames a second. It
+shows sweeping bands of blue and red, green ripples with pale-green troughs,
+the word ZORVA embossed in grey, and a shrunken copy of the whole terrain
+bobbing in a black frame.
+
+zorva plays it in a window, sharply scaled to the 4:3 shape of a VGA monitor;
+zorva-capture writes its frames to PNG pictures, a looping GIF animation, raw
+frames or, through ffmpeg, a lossless video.")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# Not games: Debian keeps those in /usr/games, and zorva-capture is a tool.
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# zorva-capture makes videos through the ffmpeg program, and says so where it is missing.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS ffmpeg)
+# Files and folders get the modes Debian expects, whatever the umask of the build.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+include(CPack)

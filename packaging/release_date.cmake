@@ -1,0 +1,31 @@
+# zorva_changelog_date(VAR DAY): DAY, written YYYY-MM-DD, as a Debian changelog's trailer line
+# gives a date: "Wed, 23 Dec 2026 00:00:00 +0000".
+function(zorva_changelog_date var day)
+  if(NOT day MATCHES "^([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])$")
+    message(FATAL_ERROR "the release date '${day}' is not written YYYY-MM-DD")
+  endif()
+  set(year ${CMAKE_MATCH_1})
+  math(EXPR month "${CMAKE_MATCH_2}")
+  math(EXPR date "${CMAKE_MATCH_3}")
+  # The days since 1 January 1970, a Thursday, counted in years that begin in March so that the
+  # leap day comes last (H. Hinnant's days_from_civil, for years from 1970 on).
+  set(shifted_month ${month})
+  if(month LESS_EQUAL 2)
+    math(EXPR year "${year} - 1")
+    math(EXPR shifted_month "${month} + 9")
+  else()
+    math(EXPR shifted_month "${month} - 3")
+  endif()
+  math(EXPR era "${year} / 400")
+  math(EXPR year_of_era "${year} - ${era} * 400")
+  math(EXPR day_of_year "(153 * ${shifted_month} + 2) / 5 + ${date} - 1")
+  math(EXPR days "${era} * 146097 + ${year_of_era} * 365 + ${year_of_era} / 4 - ${year_of_era} / 100 + ${day_of_year} - 719468")
+  math(EXPR weekday "(${days} + 4) % 7")
+  set(weekdays Sun Mon Tue Wed Thu Fri Sat)
+  set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+  list(GET weekdays ${weekday} weekday_name)
+  math(EXPR month_index "${month} - 1")
+  list(GET months ${month_index} month_name)
+  set(${var} "${weekday_name}, ${CMAKE_MATCH_3} ${month_name} ${CMAKE_MATCH_1} 00:00:00 +0000"
+      PARENT_SCOPE)
+endfunction()
