@@ -45,7 +45,7 @@ std::vector<std::string> Environment(const Launch& launch) {
 
 // The child's side of a launch: only calls that are safe between fork and exec.
 [[noreturn]] void StartChild(const char* folder, const int (&targets)[3], rlim_t file_size_limit,
-                             char* const* argv, char* const* envp) {
+                             const char* program, char* const* argv, char* const* envp) {
   if (chdir(folder) != 0) _exit(127);
   for (int fd = 0; fd < 3; ++fd) {
     if (targets[fd] < 0) {
@@ -63,7 +63,7 @@ std::vector<std::string> Environment(const Launch& launch) {
   signal(SIGXFSZ, SIG_DFL);
   setsid();
   alarm(kHangSeconds);
-  execve(ZORVA_CAPTURE_PATH, argv, envp);
+  execve(program, argv, envp);
   _exit(127);
 }
 
@@ -106,7 +106,7 @@ void CaptureProcessTest::TearDown() {
 }
 
 int CaptureProcessTest::Capture(const Launch& launch) {
-  std::vector<std::string> arguments = {"zorva-capture"};
+  std::vector<std::string> arguments = {fs::path(launch.program).filename().string()};
   arguments.insert(arguments.end(), launch.arguments.begin(), launch.arguments.end());
   std::vector<std::string> environment = Environment(launch);
   const std::vector<char*> argv = Pointers(arguments);
@@ -138,7 +138,8 @@ int CaptureProcessTest::Capture(const Launch& launch) {
   }
   const pid_t child = fork();
   if (child == 0) {
-    StartChild(dir_.c_str(), targets, launch.file_size_limit, argv.data(), envp.data());
+    StartChild(dir_.c_str(), targets, launch.file_size_limit, launch.program.c_str(), argv.data(),
+               envp.data());
   }
   for (int target : targets) {
     if (target >= 0 && target != broken[1]) close(target);

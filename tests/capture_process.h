@@ -1,6 +1,6 @@
 #pragma once
-// zorva-capture run as a process, with no shell between, in a fresh folder of its own: the
-// fixture of the suites that test the tool from outside.
+// zorva-capture, or another native program, run as a process, with no shell between, in a fresh
+// folder of its own: the fixture of the suites that test the programs from outside.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -25,6 +25,7 @@ struct Launch {
   // only where the launch sets it.
   std::vector<std::pair<std::string, std::string>> variables = {};
   rlim_t file_size_limit = RLIM_INFINITY;
+  std::string program = ZORVA_CAPTURE_PATH;  // or another of the native programs
 };
 
 std::string ReadFile(const std::filesystem::path& path);

@@ -1,0 +1,226 @@
+// The native programs' command lines from outside: --help and --version in the GNU form, the help
+// against what the parser accepts, the manual pages against the help, and what is refused.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/capture_process.h"
+
+namespace {
+
+using capture_process::CaptureProcessTest;
+using capture_process::Describe;
+using capture_process::IsOneLine;
+using capture_process::Launch;
+using capture_process::ReadFile;
+using Terms = std::map<std::string, std::set<std::string>>;  // by section: "Options", "Keys", ...
+
+struct Program {
+  std::string name;
+  std::string path;
+  std::string manual;  // the installed manual page's source, or "" for a program without one
+};
+
+std::vector<Program> Programs() {
+  std::vector<Program> programs = {
+      {"zorva-capture", ZORVA_CAPTURE_PATH, ZORVA_MANUAL_DIR "/zorva-capture.1"},
+      {"zorva-icon", ZORVA_ICON_PATH, ""},
+  };
+#ifdef ZORVA_PATH
+  programs.push_back({"zorva", ZORVA_PATH, ZORVA_MANUAL_DIR "/zorva.6"});
+#endif
+  return programs;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::vector<std::string> Split(const std::string& text, const std::string& separator) {
+  std::vector<std::string> parts;
+  std::size_t begin = 0;
+  for (std::size_t end; (end = text.find(separator, begin)) != std::string::npos;
+       begin = end + separator.size()) {
+    parts.push_back(text.substr(begin, end - begin));
+  }
+  parts.push_back(text.substr(begin));
+  return parts;
+}
+
+// What a term names: the options in an option's term ("-h, --help" gives -h and --help, and
+// "--frames A[..B]" --frames), the comma-separated names in any other.
+void AddTerm(const std::string& section, const std::string& term, Terms* terms) {
+  std::set<std::string>& names = (*terms)[section];
+  if (section != "Options") {
+    for (const std::string& name : Split(term, ", ")) names.insert(name);
+    return;
+  }
+  for (std::string word : Split(term, " ")) {
+    if (!word.empty() && word.back() == ',') word.pop_back();
+    if (word.starts_with("-")) names.insert(word);
+  }
+}
+
+// A help text's sections are lines "Title:"; an entry starts two spaces in (six for a long
+// option set beside one-letter forms), its term ending at the first two spaces.
+Terms HelpTerms(const std::string& help) {
+  Terms terms;
+  std::string section;
+  for (const std::string& line : Lines(help)) {
+    if (!line.empty() && line[0] != ' ' && line.back() == ':') {
+      section = line.substr(0, line.size() - 1);
+      terms[section];
+      continue;
+    }
+    const std::size_t start = line.find_first_not_of(' ');
+    const bool entry = start == 2 || (start == 6 && line.compare(6, 2, "--") == 0);
+    if (section.empty() || start == std::string::npos || !entry) continue;
+    AddTerm(section, line.substr(start, line.find("  ", start) - start), &terms);
+  }
+  return terms;
+}
+
+// A tag as the manual shows it: "\fB\-\-frames\fR \fIA\fR" is "--frames A".
+std::string Unescaped(const std::string& tag) {
+  std::string text;
+  for (std::size_t i = 0; i < tag.size(); ++i) {
+    if (tag.compare(i, 2, "\\f") == 0 && i + 2 < tag.size()) {
+      i += 2;  // a change of font
+    } else if (tag.compare(i, 2, "\\-") == 0) {
+      text += '-';
+      ++i;
+    } else {
+      text += tag[i];
+    }
+  }
+  return text;
+}
+
+// The tags of the manual page's sections, under the help's titles ("EXIT STATUS" as "Exit
+// status"): the line after each .TP. Tags in the sections that the help has too must be plain text
+// with font escapes, so that both read alike.
+Terms ManualTerms(const std::string& page, const Terms& help) {
+  std::map<std::string, std::string> titles;
+  for (const auto& [title, names] : help) {
+    std::string upper = title;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    titles[upper] = title;
+  }
+  Terms terms;
+  std::string section;
+  const std::vector<std::string> lines = Lines(page);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].starts_with(".SH ")) {
+      std::string title = lines[i].substr(4);
+      if (title.size() > 1 && title.front() == '"') title = title.substr(1, title.size() - 2);
+      section = titles.contains(title) ? titles[title] : "";
+      if (!section.empty()) terms[section];
+    } else if (lines[i] == ".TP" && !section.empty() && i + 1 < lines.size()) {
+      const std::string& tag = lines[i + 1];
+      EXPECT_FALSE(tag.starts_with(".")) << "write the tag as text with font escapes: " << tag;
+      AddTerm(section, Unescaped(tag), &terms);
+    }
+  }
+  return terms;
+}
+
+class CommandLineTest : public CaptureProcessTest {
+ protected:
+  int Run(const Program& program, const std::vector<std::string>& arguments) {
+    Launch launch{arguments};
+    launch.program = program.path;
+    return Capture(launch);
+  }
+};
+
+TEST_F(CommandLineTest, HelpIsUsageThenOptionsOnStandardOutput) {
+  for (const Program& program : Programs()) {
+    ASSERT_EQ(Run(program, {"--help"}), 0) << program.name << ": " << stderr_;
+    EXPECT_EQ(stderr_, "") << program.name;
+    const std::vector<std::string> lines = Lines(stdout_);
+    ASSERT_FALSE(lines.empty()) << program.name;
+    EXPECT_TRUE(lines[0].starts_with("Usage: " + program.name)) << lines[0];
+    for (const std::string& line : lines) {
+      EXPECT_LE(line.size(), 80u) << program.name << ": " << line;
+    }
+    const Terms terms = HelpTerms(stdout_);
+    ASSERT_TRUE(terms.contains("Options")) << stdout_;
+    EXPECT_TRUE(terms.at("Options").contains("--help")) << program.name;
+    EXPECT_TRUE(terms.at("Options").contains("--version")) << program.name;
+  }
+}
+
+TEST_F(CommandLineTest, VersionIsOneLineWithTheProjectsVersion) {
+  for (const Program& program : Programs()) {
+    ASSERT_EQ(Run(program, {"--version"}), 0) << program.name << ": " << stderr_;
+    const std::string package = program.name == "zorva" ? "" : " (zorva)";
+    EXPECT_EQ(stdout_, program.name + package + " " + ZORVA_VERSION + "\n");
+    EXPECT_EQ(stderr_, "") << program.name;
+  }
+}
+
+// Each option the help names is one the parser knows: given alone it is answered, or refused for
+// what it lacks, but never as unknown; and a name the help does not give is refused as unknown.
+TEST_F(CommandLineTest, ParserKnowsEveryOptionTheHelpNames) {
+  for (const Program& program : Programs()) {
+    ASSERT_EQ(Run(program, {"--help"}), 0) << program.name;
+    const std::set<std::string> options = HelpTerms(stdout_)["Options"];
+    const std::string unknown = program.name + ": unknown option ";
+    for (const std::string& option : options) {
+      const int exit_code = Run(program, {option});
+      EXPECT_EQ(stderr_.find(unknown), std::string::npos)
+          << program.name << " " << option << ": " << stderr_;
+      if (option == "--help" || option == "--version") {
+        EXPECT_EQ(exit_code, 0) << program.name << " " << option;
+      }
+    }
+    for (const std::string other : {"--no-such-option", "--hel", "--Help", "-H", "--frame"}) {
+      if (options.contains(other)) continue;
+      EXPECT_EQ(Run(program, {other}), 2) << program.name << " " << other;
+      EXPECT_TRUE(stderr_.starts_with(unknown + "'" + other + "'")) << stderr_;
+      EXPECT_TRUE(IsOneLine(stderr_)) << stderr_;
+      EXPECT_EQ(stdout_, "") << program.name << " " << other;
+    }
+  }
+}
+
+TEST_F(CommandLineTest, ManualPagesTagWhatTheHelpLists) {
+  for (const Program& program : Programs()) {
+    if (program.manual.empty()) continue;
+    ASSERT_EQ(Run(program, {"--help"}), 0) << program.name;
+    const Terms help = HelpTerms(stdout_);
+    const Terms manual = ManualTerms(ReadFile(program.manual), help);
+    for (const auto& [section, names] : help) {
+      ASSERT_TRUE(manual.contains(section)) << program.manual << " has no section " << section;
+      EXPECT_EQ(manual.at(section), names) << program.manual << ", " << section;
+    }
+  }
+}
+
+#ifdef ZORVA_PATH
+// The demo takes no arguments: anything but --help or --version alone is refused, before any
+// window is opened.
+TEST_F(CommandLineTest, ZorvaRefusesEveryOtherCommandLine) {
+  const Program zorva = {"zorva", ZORVA_PATH, ""};
+  const std::vector<std::vector<std::string>> refused = {
+      {""}, {"-h"}, {"--frames"}, {"demo"}, {"--help", "x"}, {"--version", "--help"}, {"x", "y"},
+  };
+  for (const std::vector<std::string>& arguments : refused) {
+    const std::string how = Describe(arguments);
+    EXPECT_EQ(Run(zorva, arguments), 2) << how;
+    EXPECT_TRUE(IsOneLine(stderr_)) << how << ": " << stderr_;
+    EXPECT_TRUE(stderr_.starts_with("zorva: ")) << how << ": " << stderr_;
+    EXPECT_NE(stderr_.find("only --help or --version"), std::string::npos) << how;
+    EXPECT_EQ(stdout_, "") << how;
+  }
+}
+#endif
+
+}  // namespace
