@@ -77,6 +77,11 @@ TEST_PACKAGES=(ffmpeg)
 # What the tests of zorva's window need: a virtual X display, synthetic keys, window properties,
 # screenshots, and a window manager for the tests that need one.
 WINDOW_TEST_PACKAGES=(python3 xvfb xdotool x11-utils imagemagick openbox)
+# What CPack needs to make the Debian package: dpkg-shlibdeps (in dpkg-dev) and file.
+PACKAGE_PACKAGES=(dpkg-dev file)
+# What checks the installed files as a distribution would: lintian, the desktop entry's and the
+# AppStream metainfo's validators, and groff for the manual pages.
+PACKAGE_CHECK_PACKAGES=(lintian desktop-file-utils appstream groff-base)
 # clang and its runtime libraries, libFuzzer among them, for the fuzz targets.
 FUZZ_PACKAGES=(clang libclang-rt-dev)
 # The DOS build (g++'s 16-bit mode needs the 32-bit headers) and its checks in DOSBox.

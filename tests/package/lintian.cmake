@@ -1,6 +1,6 @@
 # cmake -DCPACK_CONFIG=FILE -DOUT=DIR -P lintian.cmake: makes the Debian package into DIR with
 # CPack and checks it with lintian, which must find no error and no warning.
-foreach(tool lintian dpkg-shlibdeps)
+foreach(tool lintian dpkg-shlibdeps file)
   find_program(found_${tool} ${tool})
   if(NOT found_${tool})
     message("${tool} is not installed")
