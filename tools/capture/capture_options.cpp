@@ -52,9 +52,9 @@ constexpr Option kOptions[] = {
      "program stops with run-time error 203"},
     {Id(CaptureOption::kBreakAt), "--break-at", nullptr, "N", Use::kOptional,
      "press Ctrl-Break during frame N"},
-    {Id(CaptureOption::kHelp), "--help", "-h", nullptr, Use::kAlone, "display this help and exit"},
+    {Id(CaptureOption::kHelp), "--help", "-h", nullptr, Use::kAlone, command_line::kHelpDoes},
     {Id(CaptureOption::kVersion), "--version", nullptr, nullptr, Use::kAlone,
-     "output version information and exit"},
+     command_line::kVersionDoes},
 };
 
 constexpr Entry kEnvironment[] = {
@@ -82,6 +82,14 @@ bool ParseNumber(const char* text, std::uint64_t limit, std::uint32_t* value) {
   }
   *value = static_cast<std::uint32_t>(result);
   return true;
+}
+
+// A whole number from 1 to limit, as the value of the option name; error says so where it is not.
+bool ParsePositive(const char* name, const char* value, std::uint32_t limit, std::uint32_t* number,
+                   std::string* error) {
+  if (ParseNumber(value, limit, number) && *number > 0) return true;
+  *error = std::string(name) + " takes a whole number from 1 to " + std::to_string(limit);
+  return false;
 }
 
 bool ParseFrames(const char* text, CaptureOptions* options) {
@@ -156,27 +164,19 @@ bool ParseCaptureOptions(int argc, const char* const* argv, std::uint32_t defaul
         break;
       case CaptureOption::kScale: {
         std::uint32_t scale = 0;
-        if (!ParseNumber(value, kMaxScale, &scale) || scale == 0) {
-          *error = "--scale takes a whole number from 1 to " + std::to_string(kMaxScale);
-          return false;
-        }
+        if (!ParsePositive(option->name, value, kMaxScale, &scale, error)) return false;
         options->scale = static_cast<int>(scale);
         break;
       }
       case CaptureOption::kJobs: {
         std::uint32_t jobs = 0;
-        if (!ParseNumber(value, kMaxJobs, &jobs) || jobs == 0) {
-          *error = "--jobs takes a whole number from 1 to " + std::to_string(kMaxJobs);
-          return false;
-        }
+        if (!ParsePositive(option->name, value, kMaxJobs, &jobs, error)) return false;
         options->jobs = static_cast<int>(jobs);
         break;
       }
       case CaptureOption::kStep:
-        if (!ParseNumber(value, kMaxFrameNumber, &options->step) || options->step == 0) {
-          *error = "--step takes a whole number from 1 to 999999999";
+        if (!ParsePositive(option->name, value, kMaxFrameNumber, &options->step, error))
           return false;
-        }
         break;
       case CaptureOption::kHeap:
         if (!ParseNumber(value, max_heap_bytes, &options->heap_bytes)) {
