@@ -19,9 +19,9 @@ enum class ZorvaOption { kHelp, kVersion };
 
 constexpr Option kOptions[] = {
     {static_cast<int>(ZorvaOption::kHelp), "--help", nullptr, nullptr, Use::kAlone,
-     "display this help and exit"},
+     command_line::kHelpDoes},
     {static_cast<int>(ZorvaOption::kVersion), "--version", nullptr, nullptr, Use::kAlone,
-     "output version information and exit"},
+     command_line::kVersionDoes},
 };
 
 constexpr Entry kKeys[] = {

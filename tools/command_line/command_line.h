@@ -24,6 +24,10 @@ struct Option {
   const char* help;  // what it does, for --help
 };
 
+// What --help and --version do, as every program's help says it.
+inline constexpr char kHelpDoes[] = "display this help and exit";
+inline constexpr char kVersionDoes[] = "output version information and exit";
+
 // A row of one of the help's further sections: a key, a variable, an exit code.
 struct Entry {
   const char* term;

@@ -22,9 +22,9 @@ enum class IconOption { kHelp, kVersion };
 
 constexpr command_line::Option kOptions[] = {
     {static_cast<int>(IconOption::kHelp), "--help", nullptr, nullptr, command_line::Use::kAlone,
-     "display this help and exit"},
+     command_line::kHelpDoes},
     {static_cast<int>(IconOption::kVersion), "--version", nullptr, nullptr,
-     command_line::Use::kAlone, "output version information and exit"},
+     command_line::Use::kAlone, command_line::kVersionDoes},
 };
 
 constexpr command_line::Program kIcon = {
