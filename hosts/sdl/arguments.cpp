@@ -29,6 +29,10 @@ constexpr Entry kKeys[] = {
      "held, ends the demo: the window closes and \"ZORVA demoja.\" is written to the "
      "terminal"},
     {"Alt+Enter, F11", "toggle borderless full screen"},
+    {"Ctrl+F5, PrintScreen",
+     "save the frame on the screen as zorva-capture's PNG in the pictures folder; with Shift, "
+     "at the monitor's 4:3 shape, 1600 x 1200"},
+    {"Pause", "holds the demo on its frame, as the PC's BIOS did, until a key that types"},
     {"Ctrl+Break, Ctrl+Pause, Ctrl+Scroll Lock",
      "set the break flag: the demo goes on, and after Escape the farewell line is followed by "
      "\"^C\" and the exit code is 255"},
@@ -45,6 +49,11 @@ constexpr Entry kEnvironment[] = {
      "the pace in frames a second: a positive decimal number, or 0 for as fast as "
      "the computer goes (default 70.086, the VGA's in mode 13h)"},
     command_line::kVariable87,
+    {"ZORVA_SCALE",
+     "sharp (the default: the largest 4:3 area, sharply scaled) or whole (whole multiples of "
+     "320 x 200 only)"},
+    {"XDG_PICTURES_DIR",
+     "where screenshots go (else as user-dirs.dirs says, else the home folder)"},
     {"SDL_RENDER_DRIVER", "chooses SDL's renderer by hand"},
 };
 
@@ -52,6 +61,7 @@ constexpr Entry kExitStatus[] = {
     {"0", "Escape held, the window closed, SIGTERM or SIGHUP"},
     {"2", "a bad command line"},
     {"69", "no window can be opened (no display)"},
+    {"74", "the X11 display went away during the run"},
     {"203", "the heap is too small for the back buffer (run-time error)"},
     {"255", "a Ctrl-Break was noted during the run"},
 };

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "core/program.h"
 #include "hosts/sdl/key_map.h"
@@ -18,6 +19,8 @@
 #include "platform/keyboard.h"
 #include "platform/pc.h"
 #include "platform/vga.h"
+#include "tools/capture/picture_scale.h"
+#include "tools/icon/icon_picture.h"
 
 namespace pc::sdl {
 
@@ -202,7 +205,8 @@ int SdlPc::RunDemo(const emulated::MachineConfig& config) {
   return exit_code;
 }
 
-void SdlPc::OnKeyboardPoll(std::uint32_t) {
+void SdlPc::OnKeyboardPoll(std::uint32_t poll) {
+  last_poll_ = poll;
   HandleSignals();
   const emulated::PollPlan plan = pacer_.Plan(Now());
   WaitUntil(plan.show_at);
@@ -249,7 +253,7 @@ void SdlPc::Upload() {
   std::memcpy(shown_dac_, machine.dac, sizeof shown_dac_);
   DacColours(machine.dac, colours_);
   FramePixels(emulated::FrameBuffer(), colours_, pixels_);
-  if (!icon_set_) SetIconFromFrame();
+  if (!icon_set_ && last_poll_ >= ZORVA_ICON_FRAME) SetIconFromFrame();
   if (renderer_ != nullptr) SDL_UpdateTexture(frame_, nullptr, pixels_, kScreenWidth * 4);
 }
 
@@ -261,19 +265,21 @@ void SdlPc::Show() {
   }
 }
 
-// The window's icon is the demo's first frame, whole: every fifth pixel of every fifth row, 64
-// across and 40 down, on black.
+// The window's icon is the installed one: frame ZORVA_ICON_FRAME (unpaced, the first shown from
+// then on), cropped and reduced by DrawIcon, so it is set once that frame is on the screen.
 void SdlPc::SetIconFromFrame() {
-  constexpr int kSide = 64, kStep = 5;
-  constexpr int kRows = kScreenHeight / kStep, kTop = (kSide - kRows) / 2;
+  constexpr int kSide = 64;
+  std::uint8_t colour_map[kColourMapBytes];
+  ColourMapOf(shown_dac_, colour_map);
+  const std::vector<std::uint8_t> rgb = DrawIcon(shown_pixels_, colour_map, kIconCrop, kSide);
   SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, kSide, kSide, 32, SDL_PIXELFORMAT_RGB888);
   if (icon == nullptr) return;
-  SDL_FillRect(icon, nullptr, 0);
-  for (int y = 0; y < kRows; ++y) {
+  for (int y = 0; y < kSide; ++y) {
     auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(icon->pixels) +
-                                                 (kTop + y) * icon->pitch);
+                                                 y * icon->pitch);
     for (int x = 0; x < kSide; ++x) {
-      row[x] = pixels_[(y * kStep + kStep / 2) * kScreenWidth + x * kStep + kStep / 2];
+      const std::uint8_t* c = &rgb[3 * (y * kSide + x)];
+      row[x] = static_cast<std::uint32_t>(c[0]) << 16 | c[1] << 8 | c[2];
     }
   }
   SDL_SetWindowIcon(window_, icon);

@@ -90,7 +90,8 @@ class SdlPc : public emulated::Host {
   bool covers_display_ = false;    // full screen made by hand, without a window manager
   Area windowed_ = {0, 0, 0, 0};   // where the window was before that
   bool icon_set_ = false;
-  bool window_keys_[512] = {};  // keys whose press the window took, so it takes their release
+  std::uint32_t last_poll_ = 0;  // the number of the frame just finished
+  bool window_keys_[512] = {};   // keys whose press the window took, so it takes their release
   std::uint32_t colours_[256] = {};
   // The frame on the screen, for a screenshot: the picture of the last upload.
   std::uint8_t shown_pixels_[kScreenPixels] = {};

@@ -3,7 +3,8 @@
 shows, and how each way of ending the run ends it on the terminal that zorva was started from.
 
 Needs Xvfb, xdotool and ImageMagick's import and convert. Paths come from the environment:
-ZORVA (the program) and ZORVA_CAPTURE (zorva-capture, whose frames are the reference).
+ZORVA (the program), ZORVA_CAPTURE (zorva-capture, whose frames are the reference) and ZORVA_ICON
+(the 64 × 64 icon that the build draws for installing).
 """
 import contextlib
 import ctypes
@@ -23,6 +24,7 @@ import unittest
 
 ZORVA = os.environ.get("ZORVA", "")
 ZORVA_CAPTURE = os.environ.get("ZORVA_CAPTURE", "")
+ZORVA_ICON = os.environ.get("ZORVA_ICON", "")  # the 64 × 64 icon that the build draws
 SCREEN = (1280, 1024)
 FAREWELL = b"ZORVA demoja.\r\n"  # as the terminal shows the console's line
 NO_WINDOW_EXIT_CODE = 69
@@ -597,10 +599,15 @@ class WindowTest(unittest.TestCase):
         self.first_picture(window)
         hints = x11("xprop", "-id", window, "WM_NORMAL_HINTS").decode()
         self.assertIn("program specified minimum size: 320 by 240", hints)
-        icon = x11("xprop", "-id", window, "-notype", "32c", "_NET_WM_ICON").decode()
-        numbers = [int(n) for n in re.findall(r"\d+", icon.split("=", 1)[1])]
-        self.assertEqual(numbers[:2], [64, 64])
-        self.assertGreater(len(set(numbers[2:])), 16, "the icon is the demo's frame, in colour")
+        # Set once the frame it is drawn from is on the screen: the installed icon.
+        icon = []
+        wait_until(lambda: icon.extend(window_icon(window)) or icon, "the window's icon")
+        self.assertEqual(icon[:2], [64, 64])
+        width, height, installed = load_png(ZORVA_ICON)
+        self.assertEqual((width, height), (64, 64))
+        shown = bytes(c for argb in icon[2:] for c in ((argb >> 16) & 255, (argb >> 8) & 255,
+                                                       argb & 255))
+        self.assertTrue(shown == installed, "the window's icon is not the installed one")
         graphics_processor = os.path.isdir("/dev/dri") and any(
             name.startswith("renderD") for name in os.listdir("/dev/dri"))
         if not graphics_processor:
@@ -700,6 +707,12 @@ def window_size(window):
 def stop(process):
     process.kill()
     process.wait()
+
+
+def window_icon(window):
+    """_NET_WM_ICON as numbers: width, height, then one 0xAARRGGBB a pixel; empty while unset."""
+    shown = x11("xprop", "-id", window, "-notype", "32c", "_NET_WM_ICON").decode()
+    return [int(n) for n in re.findall(r"\d+", shown.split("=", 1)[1])] if "=" in shown else []
 
 
 def window_name(window):
