@@ -627,9 +627,9 @@ class WindowTest(unittest.TestCase):
             manager = subprocess.Popen(["openbox", "--sm-disable"], env=desktop_environment(),
                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             self.addCleanup(stop, manager)
-            wait_until(lambda: "window id" in x11("xprop", "-root",
-                                                  "_NET_SUPPORTING_WM_CHECK").decode(),
-                       "the window manager to start")
+            # openbox names itself before it manages windows; a window mapped in between may
+            # stay unmapped, so zorva starts once a window of the test's has been managed.
+            wait_until(window_manager_manages_windows, "the window manager to manage windows")
             zorva = self.start(ZORVA_FPS="1")
             window = zorva.window()
             self.first_picture(window)
@@ -717,6 +717,47 @@ def window_icon(window):
 
 def window_name(window):
     return x11("xdotool", "getwindowname", window).decode().strip()
+
+
+def window_manager_manages_windows():
+    """Whether a window mapped now is taken over by a window manager (reparented into a frame)
+    within a second."""
+    xlib = ctypes.cdll.LoadLibrary("libX11.so.6")
+    xlib.XOpenDisplay.restype = ctypes.c_void_p
+    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    xlib.XDefaultRootWindow.restype = ctypes.c_ulong
+    xlib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    xlib.XCreateSimpleWindow.restype = ctypes.c_ulong
+    xlib.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + [ctypes.c_int] * 2 + \
+        [ctypes.c_uint] * 3 + [ctypes.c_ulong] * 2
+    xlib.XMapWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    xlib.XDestroyWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    xlib.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + \
+        [ctypes.POINTER(ctypes.c_ulong)] * 2 + \
+        [ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)), ctypes.POINTER(ctypes.c_uint)]
+    xlib.XFree.argtypes = [ctypes.c_void_p]
+    xlib.XFlush.argtypes = [ctypes.c_void_p]
+    xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    connection = xlib.XOpenDisplay(display.encode())
+    assert connection, "cannot reach the X display"
+    try:
+        root = xlib.XDefaultRootWindow(connection)
+        probe = xlib.XCreateSimpleWindow(connection, root, 0, 0, 16, 16, 0, 0, 0)
+        xlib.XMapWindow(connection, probe)
+        xlib.XFlush(connection)
+        deadline = time.monotonic() + 1
+        parent = ctypes.c_ulong(root)
+        while parent.value == root and time.monotonic() < deadline:
+            time.sleep(0.02)
+            top, children, count = ctypes.c_ulong(), ctypes.POINTER(ctypes.c_ulong)(), \
+                ctypes.c_uint()
+            if xlib.XQueryTree(connection, probe, ctypes.byref(top), ctypes.byref(parent),
+                               ctypes.byref(children), ctypes.byref(count)) and children:
+                xlib.XFree(children)
+        xlib.XDestroyWindow(connection, probe)
+        return parent.value != root
+    finally:
+        xlib.XCloseDisplay(connection)
 
 
 def close_window(window):
