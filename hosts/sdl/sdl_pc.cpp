@@ -448,9 +448,7 @@ bool SdlPc::HandleKey(const SDL_KeyboardEvent& key, bool down) {
   } else if (scancode == SDL_SCANCODE_PAUSE) {
     // Its bytes all come with the press, and none with the release; it does not repeat.
     window_keys_[scancode] = true;
-    if (key.repeat == 0) {
-      for (const std::uint8_t byte : kPauseKeyBytes) emulated::KeyboardByte(byte);
-    }
+    if (key.repeat == 0) emulated::PressPause();
     return false;
   }
 

@@ -1,7 +1,6 @@
 #include "hosts/web/key_events.h"
 
 #include "platform/emulated/machine.h"
-#include "platform/keyboard.h"
 
 namespace pc::web {
 
@@ -9,7 +8,7 @@ void ApplyKeyEvent(std::int32_t event) {
   const auto make_code = static_cast<std::uint8_t>(event & 0xFF);
   const auto character = static_cast<std::uint8_t>(event >> 8 & 0xFF);
   if (event == kPausePressed) {
-    for (const std::uint8_t byte : kPauseKeyBytes) emulated::KeyboardByte(byte);
+    emulated::PressPause();
   } else if ((event & kKeyReleased) != 0) {
     emulated::KeyUp(make_code);
   } else if ((event & kKeyTyped) != 0) {

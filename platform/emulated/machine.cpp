@@ -151,6 +151,10 @@ void KeyboardByte(std::uint8_t byte) {
   }
 }
 
+void PressPause() {
+  for (const std::uint8_t byte : kPauseKeyBytes) KeyboardByte(byte);
+}
+
 bool Paused() {
   return g_machine.paused;
 }

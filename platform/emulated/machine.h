@@ -98,6 +98,8 @@ void KeyUp(std::uint8_t make_code);
 // A byte from the keyboard that types nothing: a prefix such as E0h, or a shift key's code.
 void KeyboardByte(std::uint8_t byte);
 void PressCtrlBreak();
+// A press of Pause: the keyboard sends all of kPauseKeyBytes (and nothing for the release).
+void PressPause();
 // Whether the BIOS holds the program after a Pause. A host holds the keyboard poll meanwhile,
 // taking events, until a key that types (KeyDown) ends it.
 bool Paused();

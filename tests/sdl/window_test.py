@@ -118,11 +118,8 @@ def desktop_environment(**settings):
     return env
 
 
-def x11(*arguments, on=None):
-    environment = desktop_environment()
-    if on is not None:
-        environment["DISPLAY"] = on
-    return subprocess.run(list(arguments), env=environment, check=True,
+def x11(*arguments):
+    return subprocess.run(list(arguments), env=desktop_environment(), check=True,
                           stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                           timeout=TIMEOUT_SECONDS).stdout
 
