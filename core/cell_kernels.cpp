@@ -20,10 +20,14 @@ constexpr int kLastWaveRow = 65;
 // The plain spread stores pixels a word at a time, lowest address in the low byte.
 static_assert(std::endian::native == std::endian::little);
 
+#if !ZORVA_FIXED_POINT_ONLY
 void ColourBandsPlain(const Real6* column_wave, std::uint8_t* band) {
   for (int b = 1; b <= kLastBandIndex; ++b)
     band[b] = static_cast<std::uint8_t>((RoundNearest(column_wave[b] * 31.0) + 32) & 0xFF);
 }
+#endif
+
+}  // namespace
 
 void FillBandsPlain(std::uint8_t (*field)[kFieldRows], const std::uint8_t* band) {
   for (int h = 1; h <= kColumns; ++h) {
@@ -37,6 +41,9 @@ void FillBandsPlain(std::uint8_t (*field)[kFieldRows], const std::uint8_t* band)
   }
 }
 
+namespace {
+
+#if !ZORVA_FIXED_POINT_ONLY
 bool IsDeep(Real6 sum) {
   return sum * 16.0 < -31.0;
 }
@@ -69,6 +76,9 @@ void PaintWavesPlain(std::uint8_t (*field)[kFieldRows], const std::uint8_t (*mas
     }
   }
 }
+#endif
+
+}  // namespace
 
 void SpreadCellsPlain(const std::uint8_t (*field)[kFieldRows], int first, int pixel_rows,
                       std::uint8_t* pixels, std::uint8_t (*inset)[kInsetWidth]) {
@@ -85,6 +95,8 @@ void SpreadCellsPlain(const std::uint8_t (*field)[kFieldRows], int first, int pi
     if (y % 2 == 0 && j % 3 == 2) PickInsetRow(field, j, inset[j / 3]);
   }
 }
+
+namespace {
 
 #if defined(__x86_64__)
 
@@ -405,6 +417,7 @@ void PickInsetRow(const std::uint8_t (*field)[kFieldRows], int j, std::uint8_t* 
   inset_row[kInsetWidth - 1] = field[kColumns][j];
 }
 
+#if !ZORVA_FIXED_POINT_ONLY
 const CellKernels kPlainCellKernels = {ColourBandsPlain, FillBandsPlain, PaintWavesPlain,
                                        SpreadCellsPlain};
 
@@ -420,3 +433,4 @@ const CellKernels& FrameCellKernels() {
   const CellKernels* vector = VectorCellKernels();
   return vector != nullptr ? *vector : kPlainCellKernels;
 }
+#endif

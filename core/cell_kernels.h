@@ -62,6 +62,15 @@ struct CellKernels {
                        std::uint8_t* pixels, std::uint8_t (*inset)[kInsetWidth]);
 };
 
+// The plain forms of the two steps that decide nothing about reals, which every plain set of the
+// bulk steps shares, the fixed-point one too (fixed_frame.h).
+void FillBandsPlain(std::uint8_t (*field)[kFieldRows], const std::uint8_t* band);
+void SpreadCellsPlain(const std::uint8_t (*field)[kFieldRows], int first, int pixel_rows,
+                      std::uint8_t* pixels, std::uint8_t (*inset)[kInsetWidth]);
+
+// A build with ZORVA_FIXED_POINT_ONLY (the DOS one) computes in no floating-point type outside
+// the coprocessor's own path: it has only the fixed-point forms of the steps that decide colours.
+#if !ZORVA_FIXED_POINT_ONLY
 extern const CellKernels kPlainCellKernels;
 
 // The vector forms, or nullptr where this processor (or this build's target) has none.
@@ -69,3 +78,4 @@ const CellKernels* VectorCellKernels();
 
 // What the frame runs on: the vector forms where there are any, else the plain ones.
 const CellKernels& FrameCellKernels();
+#endif

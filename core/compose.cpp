@@ -8,6 +8,7 @@
 #include "core/banner.h"
 #include "core/cell_kernels.h"
 #include "core/emboss.h"
+#include "core/fixed_frame.h"
 #include "core/wave_tables.h"
 
 std::uint8_t ColourField[kFieldColumns][kFieldRows];
@@ -98,11 +99,16 @@ void EmbossBanner() {
 // - The emboss of a cell acts right after its colour, on the cells above it as they are then. It
 //   reaches rows 74..100 of its own column only, where every cell holds its band colour, so the
 //   whole banner can be embossed after all the colours, in the order the emboss keeps.
-void ComputeColourField(const CellKernels& kernels, std::int16_t scroll, std::int16_t phase) {
+//
+// The tables come as the kernels take them, doubles or fixed point: the column wave for the bands,
+// and the working copies of the column and row waves.
+template <typename Kernels, typename Wave>
+void ComputeColourField(const Kernels& kernels, const Wave* band_wave, const Wave* column_wave,
+                        const Wave* row_wave, std::int16_t scroll, std::int16_t phase) {
   std::uint8_t band[kBandTableBytes] = {};
-  kernels.colour_bands(ColumnWave + phase, band);
+  kernels.colour_bands(band_wave + phase, band);
   kernels.fill_bands(ColourField, band);
-  kernels.paint_waves(ColourField, RippleMask, ColumnWaveWork + 2 * scroll, RowWaveWork + scroll);
+  kernels.paint_waves(ColourField, RippleMask, column_wave + 2 * scroll, row_wave + scroll);
   EmbossBanner();
 }
 
@@ -112,7 +118,8 @@ void ComputeColourField(const CellKernels& kernels, std::int16_t scroll, std::in
 // at once; else a strip of four cell rows, eight pixel rows, at a time, each through a buffer in
 // one far write, carrying the two pixels right of the picture, which no step draws, with what
 // they hold.
-void DrawTerrain(const CellKernels& kernels, std::uint8_t (*inset)[kInsetWidth]) {
+template <typename Kernels>
+void DrawTerrain(const Kernels& kernels, std::uint8_t (*inset)[kInsetWidth]) {
   constexpr int kTop = 3;
   if (std::uint8_t* const in_place = NearView(BackBuffer)) {
     kernels.spread_cells(ColourField, 1, kSurfaceHeight - kTop, in_place + kTop * kSurfaceWidth,
@@ -158,17 +165,35 @@ void DrawInsetFrame(std::int16_t bob) {
   Line(304, top, 304, bottom, 0, BackBuffer);
 }
 
+template <typename Kernels>
+void ComposeFrameOn(const Kernels& kernels, std::int16_t phase) {
+  const auto bob = static_cast<std::int16_t>(phase < 50 ? 50 - phase : phase - 50);
+  std::uint8_t inset[kInsetHeight][kInsetWidth];
+  DrawTerrain(kernels, inset);
+  DrawInset(bob, inset);
+  DrawInsetFrame(bob);
+}
+
 }  // namespace
 
+#if ZORVA_FIXED_POINT_ONLY
+void ComposeFrame(std::int16_t scroll, std::int16_t phase) {
+  ComposeFrame(scroll, phase, kFixedCellKernels);
+}
+#else
 void ComposeFrame(std::int16_t scroll, std::int16_t phase) {
   ComposeFrame(scroll, phase, FrameCellKernels());
 }
 
 void ComposeFrame(std::int16_t scroll, std::int16_t phase, const CellKernels& kernels) {
-  const auto bob = static_cast<std::int16_t>(phase < 50 ? 50 - phase : phase - 50);
-  ComputeColourField(kernels, scroll, phase);
-  std::uint8_t inset[kInsetHeight][kInsetWidth];
-  DrawTerrain(kernels, inset);
-  DrawInset(bob, inset);
-  DrawInsetFrame(bob);
+  ComputeColourField(kernels, ColumnWave, ColumnWaveWork, RowWaveWork, scroll, phase);
+  ComposeFrameOn(kernels, phase);
+}
+#endif
+
+// The fixed-point column wave is one table for both: the column wave and its working copy agree
+// wherever both are defined.
+void ComposeFrame(std::int16_t scroll, std::int16_t phase, const FixedCellKernels& kernels) {
+  ComputeColourField(kernels, ColumnWaveFixed, ColumnWaveFixed, RowWaveFixed, scroll, phase);
+  ComposeFrameOn(kernels, phase);
 }

@@ -10,8 +10,13 @@
 extern std::uint8_t ColourField[kFieldColumns][kFieldRows];
 
 struct CellKernels;
+struct FixedCellKernels;
 
 // Draws the frame for the counters scroll (0..245) and phase (0..99).
 void ComposeFrame(std::int16_t scroll, std::int16_t phase);
-// The same on the given forms of the bulk steps (see cell_kernels.h) rather than the processor's.
+// The same on the given forms of the bulk steps (see cell_kernels.h and fixed_frame.h) rather
+// than the processor's.
+#if !ZORVA_FIXED_POINT_ONLY
 void ComposeFrame(std::int16_t scroll, std::int16_t phase, const CellKernels& kernels);
+#endif
+void ComposeFrame(std::int16_t scroll, std::int16_t phase, const FixedCellKernels& kernels);

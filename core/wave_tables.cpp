@@ -1,32 +1,22 @@
 #include "core/wave_tables.h"
 
+#if !ZORVA_FIXED_POINT_ONLY
 Real6 ColumnWave[kWaveEntries];
 Real6 RowWave[kWaveEntries];
-std::uint8_t RippleMask[kMaskColumns][kMaskRows];
 Real6 ColumnWaveWork[kWorkEntries];
 Real6 RowWaveWork[kWorkEntries];
+#endif
+std::uint8_t RippleMask[kMaskColumns][kMaskRows];
+Fixed48 ColumnWaveFixed[kLastColumnWork + 1];
+Fixed48 RowWaveFixed[kLastRowWork + 1];
 
 namespace {
 
-// The frame loop reads the working copies at h + 2·s and j + s for every s up to 252, beyond the
-// largest scroll, 245: columns up to 106 + 2·252 = 610 and rows up to 100 + 252 = 352.
-constexpr int kLastColumnWork = kMaskColumns - 1 + 2 * 252;
-constexpr int kLastRowWork = kMaskRows - 1 + 252;
-
+#if !ZORVA_FIXED_POINT_ONLY
 void BuildWaves(NumericPath path) {
   for (std::uint16_t p = 0; p < kWaveEntries; ++p) {
     ColumnWave[p] = TrigOfQuotient(Trig::kSine, p, 16, path);
     RowWave[p] = TrigOfQuotient(Trig::kCosine, p, 10, path);
-  }
-}
-
-// A flag is 1 where the two waves' sum rounds to a negative integer: that is where the sum lies
-// below −0.5, since −0.5 itself rounds to the even 0. The comparison decides it without rounding.
-void BuildMask() {
-  for (int q = 0; q < kMaskColumns; ++q) {
-    for (int r = 0; r < kMaskRows; ++r) {
-      RippleMask[q][r] = ColumnWave[q + 10] + RowWave[r] < -0.5 ? 1 : 0;
-    }
   }
 }
 
@@ -40,6 +30,24 @@ void BuildWorkingCopies(NumericPath path) {
   }
   for (int k = 0; k <= kLastRowWork; ++k) RowWaveWork[k] = RowWave[k];
 }
+#endif
+
+void BuildFixedWaves(NumericPath path) {
+  for (std::uint16_t k = 0; k <= kLastColumnWork; ++k)
+    ColumnWaveFixed[k] = FixedTrigOfQuotient(Trig::kSine, k, 16, path);
+  for (std::uint16_t k = 0; k <= kLastRowWork; ++k)
+    RowWaveFixed[k] = FixedTrigOfQuotient(Trig::kCosine, k, 10, path);
+}
+
+// A flag is 1 where the two waves' sum rounds to a negative integer: that is where the sum lies
+// below −0.5, since −0.5 itself rounds to the even 0. The comparison decides it without rounding.
+void BuildMask() {
+  for (int q = 0; q < kMaskColumns; ++q) {
+    for (int r = 0; r < kMaskRows; ++r) {
+      RippleMask[q][r] = ColumnWaveFixed[q + 10] + RowWaveFixed[r] < -kFixedOne / 2 ? 1 : 0;
+    }
+  }
+}
 
 }  // namespace
 
@@ -48,7 +56,10 @@ void BuildTables() {
 }
 
 void BuildTablesOn(NumericPath path) {
+#if !ZORVA_FIXED_POINT_ONLY
   BuildWaves(path);
-  BuildMask();
   BuildWorkingCopies(path);
+#endif
+  BuildFixedWaves(path);
+  BuildMask();
 }

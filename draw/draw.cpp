@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "platform/pc.h"
-#include "runtime/real6.h"
 #include "runtime/run_error.h"
 
 Surface BackBuffer;
@@ -23,10 +22,10 @@ std::uint16_t DoubledColour(std::uint8_t colour) {
   return static_cast<std::uint16_t>(colour * 0x0101);
 }
 
-// The sign of a real by three separate tests against 0.0, in this order.
-std::int16_t Sign(Real6 value) {
-  if (value > 0.0) return 1;
-  if (value < 0.0) return -1;
+// The sign of a difference by three separate tests against 0, in this order.
+std::int16_t Sign(std::int32_t value) {
+  if (value > 0) return 1;
+  if (value < 0) return -1;
   return 0;
 }
 

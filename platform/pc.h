@@ -50,6 +50,12 @@ void HookBreak(volatile std::uint8_t* flag);
 // Discards every keystroke waiting in the BIOS keyboard buffer.
 void FlushKeyboardBuffer();
 
+// The floating-point coprocessor, for the numeric start-up. CoprocessorPresent probes for one;
+// StartCoprocessor puts the one there is in its initial state: 64-bit significands rounding to
+// nearest, every exception masked. A run on the emulation path calls neither.
+bool CoprocessorPresent();
+void StartCoprocessor();
+
 // Ends the process: closes standard input and output, restores every interrupt handler the
 // start-up took over and hands exit_code to the operating system.
 [[noreturn]] void Terminate(std::uint8_t exit_code);

@@ -21,8 +21,8 @@ double DoubleFrom40Bits(bool negative, int exponent, std::uint64_t significand40
 
 }  // namespace
 
-Real6 StoreReal6(Extended value) {
-  if (value.significand == 0) return 0.0;
+Stored40 RoundTo40Bits(Extended value) {
+  if (value.significand == 0) return Stored40{value.negative, 0, 0};
   std::uint64_t kept = value.significand >> kDroppedBits;
   int exponent = value.exponent;
   if ((value.significand >> (kDroppedBits - 1)) & 1) {
@@ -32,5 +32,11 @@ Real6 StoreReal6(Extended value) {
       ++exponent;
     }
   }
-  return DoubleFrom40Bits(value.negative, exponent, kept);
+  return Stored40{value.negative, exponent, kept};
+}
+
+Real6 StoreReal6(Extended value) {
+  const Stored40 stored = RoundTo40Bits(value);
+  if (stored.significand == 0) return 0.0;
+  return DoubleFrom40Bits(stored.negative, stored.exponent, stored.significand);
 }

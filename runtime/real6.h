@@ -21,6 +21,15 @@ struct Extended {
 // bit is 1, so halves go away from zero; a carry raises the exponent.
 Real6 StoreReal6(Extended value);
 
+// The value as that rounding leaves it: significand × 2^(exponent − 39), with bit 39 of the
+// significand set, or a zero significand for zero.
+struct Stored40 {
+  bool negative;
+  int exponent;
+  std::uint64_t significand;
+};
+Stored40 RoundTo40Bits(Extended value);
+
 // The nearest 32-bit integer, a value exactly halfway going to the even neighbour. x must lie
 // well inside the 32-bit range, as every value the demo rounds does. Inline and without branches:
 // the frame rounds a few thousand values a frame whose fractions follow no pattern.

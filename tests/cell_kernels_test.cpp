@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/banner.h"
 #include "core/compose.h"
+#include "core/fixed_frame.h"
 #include "core/wave_tables.h"
 #include "tests/surface_fixture.h"
 
@@ -14,19 +18,43 @@ namespace {
 
 constexpr int kCycleFrames = 246 * 100 / 2;  // the counters' periods, 246 and 100, meet here
 
-// The vector forms against the plain ones, on the frames the program composes.
-class CellKernelsTest : public SurfaceFixture {
+// Another form of the frame's bulk steps, composing frame (scroll, phase); false where this
+// processor has none.
+struct OtherForm {
+  const char* name;
+  bool (*compose)(std::int16_t scroll, std::int16_t phase);
+};
+const OtherForm kOtherForms[] = {{"Vector",
+                                  [](std::int16_t scroll, std::int16_t phase) {
+                                    const CellKernels* vector = VectorCellKernels();
+                                    if (vector != nullptr) ComposeFrame(scroll, phase, *vector);
+                                    return vector != nullptr;
+                                  }},
+                                 {"FixedPoint", [](std::int16_t scroll, std::int16_t phase) {
+                                    ComposeFrame(scroll, phase, kFixedCellKernels);
+                                    return true;
+                                  }}};
+void PrintTo(const OtherForm& form, std::ostream* os) {
+  *os << form.name;
+}
+
+// The other forms against the plain ones, on the frames the program composes, with the tables of
+// the given numeric path.
+class FrameFormsTest : public SurfaceFixture,
+                       public ::testing::WithParamInterface<std::tuple<OtherForm, NumericPath>> {
  protected:
   void SetUp() override {
-    vector_ = VectorCellKernels();
-    if (vector_ == nullptr) GTEST_SKIP() << "no vector form on this processor";
+    const NumericPath path = std::get<1>(GetParam());
+    if (path == NumericPath::kHardware && !kHasHardwareExtended)
+      GTEST_SKIP() << "no 80-bit extended type on this host";
     SurfaceFixture::SetUp();
-    BuildTablesOn(NumericPath::kEmulation);
+    BuildTablesOn(path);
     LoadRomFont(FontGlyphs);
     std::memset(BannerBits, 0, sizeof BannerBits);
     BuildBannerBits(BannerText);
     BackBuffer = kSurfaceA;
     ClearSurface(BackBuffer, 0);
+    if (!std::get<0>(GetParam()).compose(0, 0)) GTEST_SKIP() << "no such form on this processor";
   }
   void TearDown() override { std::memset(BannerBits, 0, sizeof BannerBits); }
 
@@ -40,7 +68,7 @@ class CellKernelsTest : public SurfaceFixture {
                                             SurfaceBytes(BackBuffer) + kSurfaceBytes);
     std::uint8_t field[kFieldColumns][kFieldRows];
     std::memcpy(field, ColourField, sizeof field);
-    ComposeFrame(scroll, phase, *vector_);
+    std::get<0>(GetParam()).compose(scroll, phase);
     const std::uint8_t* composed = SurfaceBytes(BackBuffer);
     if (std::memcmp(composed, picture.data(), kSurfaceBytes) != 0) {
       const int i = FirstDifference(composed, picture.data(), kSurfaceBytes);
@@ -58,11 +86,9 @@ class CellKernelsTest : public SurfaceFixture {
     while (i < count && a[i] == b[i]) ++i;
     return i;
   }
-
-  const CellKernels* vector_ = nullptr;
 };
 
-TEST_F(CellKernelsTest, BothFormsComposeEveryFrameOfACycleAlike) {
+TEST_P(FrameFormsTest, BothFormsComposeEveryFrameOfACycleAlike) {
   for (int n = 0; n < kCycleFrames; ++n) {
     ExpectSameFrame(n);
     if (HasFatalFailure()) return;
@@ -71,13 +97,34 @@ TEST_F(CellKernelsTest, BothFormsComposeEveryFrameOfACycleAlike) {
 
 // With every flag of the banner set, cells at rows 84, 85 and 100 are embossed too, and in every
 // column the lifts of the two rows of a pixel both agree and differ somewhere.
-TEST_F(CellKernelsTest, BothFormsEmbossAFullBannerAlike) {
+TEST_P(FrameFormsTest, BothFormsEmbossAFullBannerAlike) {
   std::memset(BannerBits, 1, sizeof BannerBits);
   for (int n = 0; n < kCycleFrames; n += 41) {
     ExpectSameFrame(n);
     if (HasFatalFailure()) return;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, FrameFormsTest,
+    ::testing::Combine(::testing::ValuesIn(kOtherForms),
+                       ::testing::Values(NumericPath::kEmulation, NumericPath::kHardware)),
+    [](const ::testing::TestParamInfo<std::tuple<OtherForm, NumericPath>>& info) {
+      return std::string(std::get<0>(info.param).name) +
+             (std::get<1>(info.param) == NumericPath::kHardware ? "Hardware" : "Emulation");
+    });
+
+// The vector spreads against the plain ones.
+class CellKernelsTest : public SurfaceFixture {
+ protected:
+  void SetUp() override {
+    vector_ = VectorCellKernels();
+    if (vector_ == nullptr) GTEST_SKIP() << "no vector form on this processor";
+    SurfaceFixture::SetUp();
+  }
+
+  const CellKernels* vector_ = nullptr;
+};
 
 // A spread writes the rows it is asked for, in them only the picture's columns, on either form,
 // whether it takes a whole picture or a strip of a few rows.

@@ -9,6 +9,7 @@
 
 #include "core/banner.h"
 #include "core/cell_kernels.h"
+#include "core/fixed_frame.h"
 #include "core/wave_tables.h"
 #include "draw/draw.h"
 #include "platform/emulated/far_access.h"
@@ -18,13 +19,18 @@
 
 namespace {
 
-// The forms of the frame's bulk steps that every frame test runs on.
+// The forms of the frame's bulk steps that every frame test runs on; the fixed-point form takes
+// its own tables, so the tests that set the double tables by hand leave it out.
 struct KernelForm {
   const char* name;
   const CellKernels* (*kernels)();
+  bool fixed_point = false;
 };
 const KernelForm kKernelForms[] = {{"Plain", [] { return &kPlainCellKernels; }},
                                    {"Vector", VectorCellKernels}};
+const KernelForm kAllForms[] = {{"Plain", [] { return &kPlainCellKernels; }},
+                                {"Vector", VectorCellKernels},
+                                {"FixedPoint", [] { return &kPlainCellKernels; }, true}};
 std::string FormName(const ::testing::TestParamInfo<KernelForm>& info) {
   return info.param.name;
 }
@@ -49,7 +55,13 @@ class ComposeTest : public SurfaceFixture, public ::testing::WithParamInterface<
 
   static std::uint8_t Pixel(int x, int y) { return SurfaceBytes(BackBuffer)[y * 320 + x]; }
   void Compose(int scroll, int phase) const {
-    ComposeFrame(static_cast<std::int16_t>(scroll), static_cast<std::int16_t>(phase), *kernels_);
+    const auto s = static_cast<std::int16_t>(scroll);
+    const auto p = static_cast<std::int16_t>(phase);
+    if (GetParam().fixed_point) {
+      ComposeFrame(s, p, kFixedCellKernels);
+    } else {
+      ComposeFrame(s, p, *kernels_);
+    }
   }
 
   // Composes each reference frame and reports the first pixels that differ from it.
@@ -412,8 +424,8 @@ TEST_P(EmbossTest, BannerIsEmbossedAsCellByCellInTheRulesOrder) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, ComposeTest, ::testing::ValuesIn(kKernelForms), FormName);
-INSTANTIATE_TEST_SUITE_P(Forms, StripPathTest, ::testing::ValuesIn(kKernelForms), FormName);
+INSTANTIATE_TEST_SUITE_P(Forms, ComposeTest, ::testing::ValuesIn(kAllForms), FormName);
+INSTANTIATE_TEST_SUITE_P(Forms, StripPathTest, ::testing::ValuesIn(kAllForms), FormName);
 INSTANTIATE_TEST_SUITE_P(Forms, ColourRuleTest, ::testing::ValuesIn(kKernelForms), FormName);
 INSTANTIATE_TEST_SUITE_P(Forms, EmbossTest, ::testing::ValuesIn(kKernelForms), FormName);
 

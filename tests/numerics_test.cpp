@@ -54,20 +54,25 @@ TEST(Variable87, OnlyItsFirstCharacterCounts) {
   }
 }
 
-TEST(ChooseNumericPath, FollowsVariable87) {
+// Y... takes the coprocessor whatever a probe would say; unset, the probe decides; any other
+// value takes the emulation even where a coprocessor was found.
+TEST(ChooseNumericPath, FollowsVariable87AndTheProbe) {
   const NumericPath hardware =
       kHasHardwareExtended ? NumericPath::kHardware : NumericPath::kEmulation;
-  const std::pair<const char*, NumericPath> cases[] = {{nullptr, hardware},
-                                                       {"Y", hardware},
-                                                       {"yes", hardware},
-                                                       {"N", NumericPath::kEmulation},
-                                                       {"", NumericPath::kEmulation},
-                                                       {"1", NumericPath::kEmulation},
-                                                       {" y", NumericPath::kEmulation},
-                                                       {"\xff\x01", NumericPath::kEmulation}};
-  for (const auto& [value, expected] : cases) {
-    EXPECT_EQ(ChooseNumericPath(pc::ClassifyVariable87(value)), expected)
-        << (value == nullptr ? "(unset)" : value);
+  constexpr NumericPath kEmulation = NumericPath::kEmulation;
+  struct Case {
+    const char* value;
+    NumericPath found, not_found;
+  };
+  const Case cases[] = {{nullptr, hardware, kEmulation}, {"Y", hardware, hardware},
+                        {"yes", hardware, hardware},     {"N", kEmulation, kEmulation},
+                        {"", kEmulation, kEmulation},    {"1", kEmulation, kEmulation},
+                        {" y", kEmulation, kEmulation},  {"\xff\x01", kEmulation, kEmulation}};
+  for (const auto& [value, found, not_found] : cases) {
+    const pc::Variable87 setting = pc::ClassifyVariable87(value);
+    const char* shown = value == nullptr ? "(unset)" : value;
+    EXPECT_EQ(ChooseNumericPath(setting, true), found) << shown << ", coprocessor found";
+    EXPECT_EQ(ChooseNumericPath(setting, false), not_found) << shown << ", none found";
   }
 }
 

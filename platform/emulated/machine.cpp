@@ -304,6 +304,13 @@ void FlushKeyboardBuffer() {
   g_machine.keyboard_count = 0;
 }
 
+// The emulated PC computes on the host, whose 80-bit type, where it has one, is its coprocessor.
+bool CoprocessorPresent() {
+  return true;
+}
+
+void StartCoprocessor() {}
+
 void Terminate(std::uint8_t exit_code) {
   g_machine.break_flag = nullptr;
   std::longjmp(g_machine.exit_jump, exit_code + 1);
