@@ -3,6 +3,5 @@
 #include "platform/dos/services.h"
 
 void pc::dos::ProgramMain() {
-  StartCoprocessor();
   ZorvaMain();
 }

@@ -1,16 +1,12 @@
-// The coprocessor at start-up. Every frame computes on it (the terrain's reals are doubles), so a
-// machine without one cannot run the program: it says so and ends with exit code 1.
+// The coprocessor, for the numeric start-up: the probe when variable 87 leaves the choice open,
+// and the start of the one the run computes its tables on. A run on the emulation path calls
+// neither, and no other code of the program holds an x87 instruction.
 #include <cstdint>
 
 #include "platform/dos/services.h"
 #include "platform/pc.h"
-#include "platform/variable_87.h"
 
-namespace pc::dos {
-
-namespace {
-
-constexpr std::uint8_t kNoCoprocessorExitCode = 1;
+namespace pc {
 
 // FNINIT and FNSTSW/FNSTCW do not wait for a coprocessor: without one, nothing is stored and
 // the marks stay. With one, the status word reads 0 and the control word 037Fh.
@@ -22,24 +18,11 @@ bool CoprocessorPresent() {
       "fnstsw %0\n\t"
       "fnstcw %1"
       : "+m"(status), "+m"(control));
-  return LowByte(status) == 0 && (control & 0x103F) == 0x003F;
+  return dos::LowByte(status) == 0 && (control & 0x103F) == 0x003F;
 }
-
-bool CoprocessorAsserted() {
-  return ReadVariable87() == Variable87::kCoprocessor;
-}
-
-}  // namespace
 
 void StartCoprocessor() {
-  if (!CoprocessorAsserted() && !CoprocessorPresent()) {
-    for (const char* c = "This program needs a 387 coprocessor, or a 486DX or later.\r\n"; *c != 0;
-         ++c) {
-      WriteStandardOutput(*c);
-    }
-    Terminate(kNoCoprocessorExitCode);
-  }
   asm volatile("fninit");
 }
 
-}  // namespace pc::dos
+}  // namespace pc

@@ -51,12 +51,6 @@ void SetVector(std::uint8_t vector, FarPointer handler);
 // ends in IRET).
 FarPointer HandlerVector(void (*handler)());
 
-// The numeric start-up's part on this machine: unless variable 87 says Y, probes for the
-// coprocessor (FNINIT, FNSTSW) and ends the program with a message when there is none, since
-// every frame computes on it; then leaves it in its initial state, 64-bit significands rounding
-// to nearest with every exception masked.
-void StartCoprocessor();
-
 // The entry of each DOS program, called by the start-up once the data segment is ready.
 [[noreturn]] void ProgramMain();
 

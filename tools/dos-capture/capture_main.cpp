@@ -74,6 +74,5 @@ void pc::dos::ProgramMain() {
   }
   g_capture.file = CreateFile(file_name);
   if (g_capture.file < 0) CaptureFail("cannot create the output file");
-  StartCoprocessor();
   ZorvaMain();
 }
