@@ -15,6 +15,6 @@ set(ZORVA_FAR_ACCESS_DIR "${CMAKE_CURRENT_LIST_DIR}/../platform/dos" CACHE PATH
 # The frame code computes in doubles on the coprocessor.
 set(CMAKE_CXX_FLAGS_INIT
     "-m16 -march=i386 -ffreestanding -fno-exceptions -fno-rtti -fno-pie -fno-stack-protector \
--fno-asynchronous-unwind-tables -fno-threadsafe-statics")
+-fno-asynchronous-unwind-tables -fno-threadsafe-statics -fbuiltin -mstringop-strategy=rep_4byte")
 set(CMAKE_ASM_FLAGS_INIT "-m16")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-m16 -nostdlib -static -no-pie")

@@ -35,7 +35,7 @@ void FillBandsPlain(std::uint8_t (*field)[kFieldRows], const std::uint8_t* band)
     // step per cell would cost about as much as the cell's look-up.
     const std::uint32_t row_step = static_cast<std::uint32_t>(h + 10) * kBandIndexMultiplier;
     std::uint32_t scaled = 11 * row_step;
-#pragma GCC unroll 4
+#pragma GCC unroll 10
     for (int j = 1; j <= kRows; ++j, scaled += row_step)
       field[h][j] = band[scaled >> kBandIndexShift];
   }

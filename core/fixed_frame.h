@@ -34,7 +34,8 @@ inline bool IsDeepFixed(Fixed48 sum) {
   return sum < kDeepBelow;
 }
 
-// The wave colour of a sum: the low byte of 81 − Round(S × 8.0).
+// The wave colour of a sum: the low byte of 81 − Round(S × 8.0), S × 8.0 being S in units of
+// 2^-45.
 inline std::uint8_t FixedWaveColour(Fixed48 sum) {
-  return static_cast<std::uint8_t>((81 - RoundFixed48(sum * 8)) & 0xFF);
+  return static_cast<std::uint8_t>((81 - RoundShifted<kFixedFractionBits - 3>(sum)) & 0xFF);
 }

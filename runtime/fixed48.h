@@ -19,13 +19,22 @@ inline constexpr Fixed48 kFixedOne = Fixed48{1} << kFixedFractionBits;
 // up to 2^14, which covers every table value; smaller magnitudes lose their bits below 2^-48.
 Fixed48 StoreFixed48(Extended value);
 
-// The nearest integer to x / 2^48, a value exactly halfway going to the even neighbour, in
-// integer steps only. x / 2^48 must lie well inside the 32-bit range.
+// The nearest integer to x / 2^kShift, a value exactly halfway going to the even neighbour, in
+// integer steps only: half a unit added and the sum's floor taken, which at exactly a half is the
+// upper neighbour, then at a half the even one of it and the one below. The quotient must lie well
+// inside the 32-bit range.
+template <int kShift>
+inline std::int32_t RoundShifted(Fixed48 x) {
+  static_assert(kShift > 0 && kShift < 63);
+  constexpr Fixed48 kUnit = Fixed48{1} << kShift;
+  const Fixed48 raised = x + kUnit / 2;
+  auto floor = static_cast<std::int32_t>(raised >> kShift);  // arithmetic: rounds down
+  // Exact halves are rare among the values rounded, so the test is one that is seldom taken.
+  if (__builtin_expect((raised & (kUnit - 1)) == 0, 0)) floor &= ~std::int32_t{1};
+  return floor;
+}
+
+// The nearest integer to x / 2^48, halves to even.
 inline std::int32_t RoundFixed48(Fixed48 x) {
-  constexpr Fixed48 kHalf = kFixedOne / 2;
-  const Fixed48 floor = x >> kFixedFractionBits;  // arithmetic shift: rounds down
-  const Fixed48 fraction = x & (kFixedOne - 1);
-  // Up past a half, and at exactly a half only from an odd floor.
-  const bool up = fraction > kHalf || (fraction == kHalf && (floor & 1) != 0);
-  return static_cast<std::int32_t>(floor + up);
+  return RoundShifted<kFixedFractionBits>(x);
 }

@@ -114,21 +114,13 @@ INSTANTIATE_TEST_SUITE_P(
              (std::get<1>(info.param) == NumericPath::kHardware ? "Hardware" : "Emulation");
     });
 
-// The vector spreads against the plain ones.
-class CellKernelsTest : public SurfaceFixture {
- protected:
-  void SetUp() override {
-    vector_ = VectorCellKernels();
-    if (vector_ == nullptr) GTEST_SKIP() << "no vector form on this processor";
-    SurfaceFixture::SetUp();
-  }
-
-  const CellKernels* vector_ = nullptr;
-};
+using Spread = decltype(CellKernels::spread_cells);
 
 // A spread writes the rows it is asked for, in them only the picture's columns, on either form,
 // whether it takes a whole picture or a strip of a few rows.
-TEST_F(CellKernelsTest, SpreadsWriteOnlyTheRowsAndColumnsAskedFor) {
+TEST(CellKernels, SpreadsWriteOnlyTheRowsAndColumnsAskedFor) {
+  std::vector<Spread> spreads = {kPlainCellKernels.spread_cells, kFixedCellKernels.spread_cells};
+  if (const CellKernels* vector = VectorCellKernels()) spreads.push_back(vector->spread_cells);
   for (int h = 1; h < kFieldColumns; ++h) {
     for (int j = 1; j < kFieldRows; ++j) ColourField[h][j] = static_cast<std::uint8_t>(h * 7 + j);
   }
@@ -137,11 +129,11 @@ TEST_F(CellKernelsTest, SpreadsWriteOnlyTheRowsAndColumnsAskedFor) {
     int first, pixel_rows;
   };
   for (const Case c : {Case{1, 197}, Case{1, 8}, Case{97, 5}, Case{40, 1}, Case{60, 64}}) {
-    std::vector<std::uint8_t> results[2];
-    for (const CellKernels* kernels : {&kPlainCellKernels, vector_}) {
+    std::vector<std::uint8_t> plain;
+    for (const Spread spread : spreads) {
       std::vector<std::uint8_t> pixels((c.pixel_rows + 1) * kSurfaceWidth, kUntouched);
       std::uint8_t inset[kInsetHeight][kInsetWidth] = {};
-      kernels->spread_cells(ColourField, c.first, c.pixel_rows, pixels.data(), inset);
+      spread(ColourField, c.first, c.pixel_rows, pixels.data(), inset);
       for (int y = 0; y <= c.pixel_rows; ++y) {
         for (int x = 0; x < kSurfaceWidth; ++x) {
           const std::uint8_t pixel = pixels[y * kSurfaceWidth + x];
@@ -159,9 +151,9 @@ TEST_F(CellKernelsTest, SpreadsWriteOnlyTheRowsAndColumnsAskedFor) {
         PickInsetRow(ColourField, j, expected);
         EXPECT_EQ(0, std::memcmp(inset[j / 3], expected, kInsetWidth)) << "inset row of " << j;
       }
-      results[kernels == vector_].swap(pixels);
+      if (spread == spreads[0]) plain = pixels;
+      EXPECT_EQ(pixels, plain) << "first " << c.first;
     }
-    EXPECT_EQ(results[0], results[1]) << "first " << c.first;
   }
 }
 

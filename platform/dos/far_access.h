@@ -30,15 +30,20 @@ inline std::uint8_t FarPeek(std::uint16_t segment, std::uint16_t offset) {
 }
 
 // Copies count bytes from near memory at source to offset upward; they stay in the segment.
+// Four bytes a move, then the rest one by one: a string move costs about the same for any width.
 inline void FarWrite(std::uint16_t segment, std::uint16_t offset, const std::uint8_t* source,
                      std::uint16_t count) {
+  std::uint16_t dwords = count / 4;
+  std::uint16_t bytes = count % 4;
   asm volatile(
       "pushw %%es\n\t"
-      "movw %w3, %%es\n\t"
+      "movw %w4, %%es\n\t"
+      "rep movsl %%ds:(%%si), %%es:(%%di)\n\t"
+      "movw %w3, %%cx\n\t"
       "rep movsb %%ds:(%%si), %%es:(%%di)\n\t"
       "popw %%es"
-      : "+D"(offset), "+S"(source), "+c"(count)
-      : "r"(segment)
+      : "+D"(offset), "+S"(source), "+c"(dwords)
+      : "d"(bytes), "r"(segment)
       : "cc", "memory");
 }
 
@@ -61,19 +66,23 @@ inline std::uint8_t* NearView(std::uint16_t) {
   return nullptr;
 }
 
-// Moves count words from the source's offset 0 upward to the destination's offset 0 upward.
+// Moves count words from the source's offset 0 upward to the destination's offset 0 upward: two
+// at a time, then the odd one.
 inline void FarMoveWords(std::uint16_t source, std::uint16_t destination, std::uint16_t count) {
   std::uint16_t source_offset = 0;
   std::uint16_t destination_offset = 0;
+  std::uint16_t pairs = count / 2;
   asm volatile(
       "pushw %%ds\n\t"
       "pushw %%es\n\t"
-      "movw %w3, %%es\n\t"
-      "movw %w4, %%ds\n\t"
+      "movw %w4, %%es\n\t"
+      "movw %w5, %%ds\n\t"
+      "rep movsl %%ds:(%%si), %%es:(%%di)\n\t"
+      "movw %w3, %%cx\n\t"
       "rep movsw %%ds:(%%si), %%es:(%%di)\n\t"
       "popw %%es\n\t"
       "popw %%ds"
-      : "+S"(source_offset), "+D"(destination_offset), "+c"(count)
-      : "r"(destination), "r"(source)
+      : "+S"(source_offset), "+D"(destination_offset), "+c"(pairs)
+      : "d"(static_cast<std::uint16_t>(count % 2)), "r"(destination), "r"(source)
       : "cc");
 }

@@ -9,10 +9,18 @@ extern "C" void* memset(void* destination, int value, std::size_t count) {
   return destination;
 }
 
+// Four bytes a move, then the rest one by one.
 extern "C" void* memcpy(void* destination, const void* source, std::size_t count) {
   void* d = destination;
   const void* s = source;
-  asm volatile("rep movsb %%ds:(%%esi), %%es:(%%edi)" : "+D"(d), "+S"(s), "+c"(count) : : "memory");
+  std::size_t dwords = count / 4;
+  asm volatile(
+      "rep movsl %%ds:(%%esi), %%es:(%%edi)\n\t"
+      "movl %3, %%ecx\n\t"
+      "rep movsb %%ds:(%%esi), %%es:(%%edi)"
+      : "+D"(d), "+S"(s), "+c"(dwords)
+      : "d"(count % 4)
+      : "memory");
   return destination;
 }
 
