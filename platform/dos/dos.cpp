@@ -18,9 +18,11 @@ namespace {
 constexpr std::uint16_t kEnvironmentSegmentField = 0x2C;  // in the program segment prefix
 constexpr std::uint16_t kStandardOutput = 1;
 constexpr std::uint8_t kCtrlBreakVector = 0x1B;
+constexpr std::uint8_t kCtrlCExitVector = 0x23;
 
 bool g_break_hooked = false;
 FarPointer g_previous_break_handler;
+FarPointer g_previous_ctrl_c_handler;
 
 std::uint16_t FarPeekWord(std::uint16_t segment, std::uint16_t offset) {
   return dos::Word(FarPeek(segment, static_cast<std::uint16_t>(offset + 1)),
@@ -102,17 +104,26 @@ void WriteStandardOutput(char c) {
   dos::Interrupt<0x21>(r);
 }
 
+// Both ways a break reaches a program: the BIOS's interrupt 1Bh, and DOS's interrupt 23h for the
+// Ctrl-C keystroke that the BIOS queues as well. Left to DOS, the latter would end the program in
+// the middle of the run, in mode 13h, with 1Bh still pointing into the freed program.
 void HookBreak(volatile std::uint8_t* flag) {
   g_break_flag = flag;
   g_previous_break_handler = dos::GetVector(kCtrlBreakVector);
+  g_previous_ctrl_c_handler = dos::GetVector(kCtrlCExitVector);
   dos::SetVector(kCtrlBreakVector, dos::HandlerVector(BreakInterrupt));
+  dos::SetVector(kCtrlCExitVector, dos::HandlerVector(BreakInterrupt));
   g_break_hooked = true;
 }
 
-// DOS closes the files and restores the vectors of its own (22h..24h) at exit; the Ctrl-Break
-// vector is the BIOS's, so it is put back here.
+// Every way out comes through here: the end of the run, a break (255) and a run-time error (203).
+// DOS would restore 23h from the program segment prefix at exit, but only 1Bh is the BIOS's; both
+// are put back here, before anything of the program is freed.
 void Terminate(std::uint8_t exit_code) {
-  if (g_break_hooked) dos::SetVector(kCtrlBreakVector, g_previous_break_handler);
+  if (g_break_hooked) {
+    dos::SetVector(kCtrlBreakVector, g_previous_break_handler);
+    dos::SetVector(kCtrlCExitVector, g_previous_ctrl_c_handler);
+  }
   dos::Registers r{dos::Word(0x4C, exit_code), 0, 0, 0};
   dos::Interrupt<0x21>(r);
   __builtin_unreachable();  // function 4Ch does not return

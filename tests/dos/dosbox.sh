@@ -5,7 +5,7 @@ set -euo pipefail
 
 CHECKS_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 DOSBOX_TIMEOUT_SECONDS=300  # a guard against a hang, far above any run's length
-TEXTSHOT_HEADER_BYTES=11    # video mode, cursor, the vector 1Bh, the keyboard buffer's ends
+TEXTSHOT_HEADER_BYTES=15    # video mode, cursor, the vectors 1Bh and 23h, the keyboard buffer's ends
 TEXT_ROW_BYTES=160
 
 fail() {
@@ -57,14 +57,14 @@ bytes_at() {
   od -An -v -tu1 -j "$2" -N "$3" "$1" | tr -s ' \n' ' ' | sed 's/^ //; s/ $//'
 }
 
-# What TEXTSHOT wrote: the video mode; the cursor as "column row"; the vector 1Bh; the number
-# of keystrokes waiting in the BIOS keyboard buffer (a ring of 16 words).
+# What TEXTSHOT wrote: the video mode; the cursor as "column row"; the vectors 1Bh and 23h; the
+# number of keystrokes waiting in the BIOS keyboard buffer (a ring of 16 words).
 shot_mode() { bytes_at "$1" 0 1; }
 shot_cursor() { bytes_at "$1" 1 2; }
-shot_break_vector() { bytes_at "$1" 3 4; }
+shot_break_vectors() { bytes_at "$1" 3 8; }
 shot_waiting_keys() {
   local head tail
-  read -r head tail <<<"$(od -An -tu2 -j7 -N4 "$1")"
+  read -r head tail <<<"$(od -An -tu2 -j11 -N4 "$1")"
   echo $((((tail - head + 32) % 32) / 2))
 }
 
