@@ -22,11 +22,13 @@ dos_folder() {
   echo "$dir"
 }
 
-# run_dosbox DIR: runs DIR/RUN.BAT headless, with DIR as drive C; RUN.BAT ends with "exit".
+# run_dosbox DIR [CONF]: runs DIR/RUN.BAT headless, with DIR as drive C; RUN.BAT ends with
+# "exit". CONF, a configuration file, overrides the checks' own.
 run_dosbox() {
-  local dir=$1
+  local dir=$1 extra=()
+  [ -z "${2:-}" ] || extra=(-conf "$2")
   SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout "$DOSBOX_TIMEOUT_SECONDS" \
-    dosbox -conf "$CHECKS_DIR/dosbox.conf" -c "mount c $dir" -c "c:" -c "run.bat" \
+    dosbox -conf "$CHECKS_DIR/dosbox.conf" "${extra[@]}" -c "mount c $dir" -c "c:" -c "run.bat" \
     >"$dir/dosbox.log" 2>&1 || fail "DOSBox did not finish RUN.BAT in $dir (see dosbox.log)"
 }
 
