@@ -7,7 +7,9 @@
 #include <cstring>
 #include <functional>
 
+#include "core/cell_kernels.h"
 #include "core/compose.h"
+#include "core/fixed_frame.h"
 #include "core/numerics.h"
 #include "core/program.h"
 #include "core/wave_tables.h"
@@ -57,6 +59,37 @@ void BM_ComposeFrame(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_ComposeFrame);
+
+// The same on each form of the bulk steps: the plain one, the fixed-point one that DOS runs, and
+// the vector one where this processor has it.
+using ComposeOn = void (*)(std::int16_t scroll, std::int16_t phase);
+void BM_ComposeFrameForm(benchmark::State& state, ComposeOn compose) {
+  if (compose == nullptr) {
+    state.SkipWithError("no vector form on this processor");
+    return;
+  }
+  RunDemoUntil([&](std::uint32_t) {
+    std::uint32_t frame = 0;
+    for (auto _ : state) {
+      compose(static_cast<std::int16_t>(frame % kScrollPeriod),
+              static_cast<std::int16_t>(frame % kPhasePeriod));
+      ++frame;
+    }
+    return false;
+  });
+}
+BENCHMARK_CAPTURE(BM_ComposeFrameForm, plain, [](std::int16_t scroll, std::int16_t phase) {
+  ComposeFrame(scroll, phase, kPlainCellKernels);
+});
+BENCHMARK_CAPTURE(BM_ComposeFrameForm, fixed_point, [](std::int16_t scroll, std::int16_t phase) {
+  ComposeFrame(scroll, phase, kFixedCellKernels);
+});
+BENCHMARK_CAPTURE(
+    BM_ComposeFrameForm, vector,
+    VectorCellKernels() == nullptr ? ComposeOn{nullptr}
+                                   : [](std::int16_t scroll, std::int16_t phase) {
+                                       ComposeFrame(scroll, phase, *VectorCellKernels());
+                                     });
 
 // One pass of the program's own frame loop per iteration: ComposeFrame, the present by
 // CopySurface, the Escape poll and the counters' advance.

@@ -181,8 +181,15 @@ void ComposeFrame(std::int16_t scroll, std::int16_t phase) {
   ComposeFrame(scroll, phase, kFixedCellKernels);
 }
 #else
+// Where the processor has no vector forms, the fixed-point set runs: it is the faster of the
+// plain ones (zorva-bench's BM_ComposeFrameForm).
 void ComposeFrame(std::int16_t scroll, std::int16_t phase) {
-  ComposeFrame(scroll, phase, FrameCellKernels());
+  const CellKernels& kernels = FrameCellKernels();
+  if (&kernels == &kPlainCellKernels) {
+    ComposeFrame(scroll, phase, kFixedCellKernels);
+  } else {
+    ComposeFrame(scroll, phase, kernels);
+  }
 }
 
 void ComposeFrame(std::int16_t scroll, std::int16_t phase, const CellKernels& kernels) {
