@@ -32,11 +32,23 @@ void BuildWorkingCopies(NumericPath path) {
 }
 #endif
 
-void BuildFixedWaves(NumericPath path) {
-  for (std::uint16_t k = 0; k <= kLastColumnWork; ++k)
+// Where the double tables exist, the fixed-point ones are their exact copies; elsewhere they are
+// evaluated and stored like them.
+void BuildFixedWaves([[maybe_unused]] NumericPath path) {
+  for (std::uint16_t k = 0; k <= kLastColumnWork; ++k) {
+#if ZORVA_FIXED_POINT_ONLY
     ColumnWaveFixed[k] = FixedTrigOfQuotient(Trig::kSine, k, 16, path);
-  for (std::uint16_t k = 0; k <= kLastRowWork; ++k)
+#else
+    ColumnWaveFixed[k] = FixedFromReal6(ColumnWaveWork[k]);
+#endif
+  }
+  for (std::uint16_t k = 0; k <= kLastRowWork; ++k) {
+#if ZORVA_FIXED_POINT_ONLY
     RowWaveFixed[k] = FixedTrigOfQuotient(Trig::kCosine, k, 10, path);
+#else
+    RowWaveFixed[k] = FixedFromReal6(RowWaveWork[k]);
+#endif
+  }
 }
 
 // A flag is 1 where the two waves' sum rounds to a negative integer: that is where the sum lies

@@ -19,6 +19,13 @@ inline constexpr Fixed48 kFixedOne = Fixed48{1} << kFixedFractionBits;
 // up to 2^14, which covers every table value; smaller magnitudes lose their bits below 2^-48.
 Fixed48 StoreFixed48(Extended value);
 
+#if !ZORVA_FIXED_POINT_ONLY
+// A table value held as a Real6, in fixed point; exact for every value StoreFixed48 is exact for.
+inline Fixed48 FixedFromReal6(Real6 value) {
+  return static_cast<Fixed48>(value * 0x1p48);
+}
+#endif
+
 // The nearest integer to x / 2^kShift, a value exactly halfway going to the even neighbour, in
 // integer steps only: half a unit added and the sum's floor taken, which at exactly a half is the
 // upper neighbour, then at a half the even one of it and the one below. The quotient must lie well

@@ -36,22 +36,25 @@ TEST(RoundFixed48, RoundsToNearestWithHalvesToEven) {
   EXPECT_EQ(RoundFixed48(-3 * kFixedOne / 2), -2);
 }
 
-// The fixed-point tables hold exactly the double tables' values, on both numeric paths.
+// The fixed-point values that a build without doubles evaluates are exactly the double tables'
+// values, on both numeric paths; the tables here hold those values, as a DOS build's do.
 TEST(FixedTables, HoldTheDoubleTablesExactly) {
   for (const NumericPath path : {NumericPath::kEmulation, NumericPath::kHardware}) {
     if (path == NumericPath::kHardware && !kHasHardwareExtended) continue;
     BuildTablesOn(path);
-    for (int k = 0; k <= kLastColumnWork; ++k) {
-      ASSERT_EQ(ColumnWaveFixed[k], FromDouble(ColumnWaveWork[k])) << "column wave " << k;
-      ASSERT_EQ(std::ldexp(static_cast<double>(ColumnWaveFixed[k]), -kFixedFractionBits),
-                ColumnWaveWork[k])
+    for (std::uint16_t k = 0; k <= kLastColumnWork; ++k) {
+      const Fixed48 evaluated = FixedTrigOfQuotient(Trig::kSine, k, 16, path);
+      ASSERT_EQ(evaluated, FromDouble(ColumnWaveWork[k])) << "column wave " << k;
+      ASSERT_EQ(std::ldexp(static_cast<double>(evaluated), -kFixedFractionBits), ColumnWaveWork[k])
           << "column wave " << k << " is not a multiple of 2^-48";
+      ASSERT_EQ(ColumnWaveFixed[k], evaluated) << "column wave " << k;
     }
-    for (int k = 0; k <= kLastRowWork; ++k) {
-      ASSERT_EQ(ColumnWave[k % kWaveEntries], ColumnWaveWork[k % kWaveEntries]);
-      ASSERT_EQ(RowWaveFixed[k], FromDouble(RowWave[k])) << "row wave " << k;
-      ASSERT_EQ(std::ldexp(static_cast<double>(RowWaveFixed[k]), -kFixedFractionBits), RowWave[k])
+    for (std::uint16_t k = 0; k <= kLastRowWork; ++k) {
+      const Fixed48 evaluated = FixedTrigOfQuotient(Trig::kCosine, k, 10, path);
+      ASSERT_EQ(evaluated, FromDouble(RowWave[k])) << "row wave " << k;
+      ASSERT_EQ(std::ldexp(static_cast<double>(evaluated), -kFixedFractionBits), RowWave[k])
           << "row wave " << k << " is not a multiple of 2^-48";
+      ASSERT_EQ(RowWaveFixed[k], evaluated) << "row wave " << k;
     }
   }
 }
