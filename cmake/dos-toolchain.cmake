@@ -12,7 +12,9 @@ set(ZORVA_FAR_ACCESS_DIR "${CMAKE_CURRENT_LIST_DIR}/../platform/dos" CACHE PATH
     "Folder holding the far_access.h of the target host family")
 
 # No exceptions, run-time types, thread-safe statics or unwind tables: nothing to run them on.
-# The frame code computes in doubles on the coprocessor.
+# Builtins stay on, so that small memcpys become moves rather than calls (platform/dos/libc.cpp
+# has the functions for the rest), and block moves go four bytes at a time. Nothing but the
+# coprocessor's own path may use the coprocessor (see the top CMakeLists.txt).
 set(CMAKE_CXX_FLAGS_INIT
     "-m16 -march=i386 -ffreestanding -fno-exceptions -fno-rtti -fno-pie -fno-stack-protector \
 -fno-asynchronous-unwind-tables -fno-threadsafe-statics -fbuiltin -mstringop-strategy=rep_4byte")
