@@ -45,29 +45,10 @@ void BM_Floor(benchmark::State& state) {
 }
 BENCHMARK(BM_Floor);
 
-// Frames for successive counters, composed where the running program composes them; the first
-// poll comes after the first frame, with everything the loop needs in place.
-void BM_ComposeFrame(benchmark::State& state) {
-  RunDemoUntil([&](std::uint32_t) {
-    std::uint32_t frame = 0;
-    for (auto _ : state) {
-      ComposeFrame(static_cast<std::int16_t>(frame % kScrollPeriod),
-                   static_cast<std::int16_t>(frame % kPhasePeriod));
-      ++frame;
-    }
-    return false;
-  });
-}
-BENCHMARK(BM_ComposeFrame);
-
-// The same on each form of the bulk steps: the plain one, the fixed-point one that DOS runs, and
-// the vector one where this processor has it.
+// Frames for successive counters, composed by compose where the running program composes them;
+// the first poll comes after the first frame, with everything the loop needs in place.
 using ComposeOn = void (*)(std::int16_t scroll, std::int16_t phase);
-void BM_ComposeFrameForm(benchmark::State& state, ComposeOn compose) {
-  if (compose == nullptr) {
-    state.SkipWithError("no vector form on this processor");
-    return;
-  }
+void TimeComposing(benchmark::State& state, ComposeOn compose) {
   RunDemoUntil([&](std::uint32_t) {
     std::uint32_t frame = 0;
     for (auto _ : state) {
@@ -77,6 +58,22 @@ void BM_ComposeFrameForm(benchmark::State& state, ComposeOn compose) {
     }
     return false;
   });
+}
+
+void BM_ComposeFrame(benchmark::State& state) {
+  TimeComposing(state,
+                [](std::int16_t scroll, std::int16_t phase) { ComposeFrame(scroll, phase); });
+}
+BENCHMARK(BM_ComposeFrame);
+
+// The same on each form of the bulk steps: the plain one, the fixed-point one that DOS runs, and
+// the vector one where this processor has it.
+void BM_ComposeFrameForm(benchmark::State& state, ComposeOn compose) {
+  if (compose == nullptr) {
+    state.SkipWithError("no vector form on this processor");
+    return;
+  }
+  TimeComposing(state, compose);
 }
 BENCHMARK_CAPTURE(BM_ComposeFrameForm, plain, [](std::int16_t scroll, std::int16_t phase) {
   ComposeFrame(scroll, phase, kPlainCellKernels);

@@ -42,19 +42,23 @@ TEST(FixedTables, HoldTheDoubleTablesExactly) {
   for (const NumericPath path : {NumericPath::kEmulation, NumericPath::kHardware}) {
     if (path == NumericPath::kHardware && !kHasHardwareExtended) continue;
     BuildTablesOn(path);
-    for (std::uint16_t k = 0; k <= kLastColumnWork; ++k) {
-      const Fixed48 evaluated = FixedTrigOfQuotient(Trig::kSine, k, 16, path);
-      ASSERT_EQ(evaluated, FromDouble(ColumnWaveWork[k])) << "column wave " << k;
-      ASSERT_EQ(std::ldexp(static_cast<double>(evaluated), -kFixedFractionBits), ColumnWaveWork[k])
-          << "column wave " << k << " is not a multiple of 2^-48";
-      ASSERT_EQ(ColumnWaveFixed[k], evaluated) << "column wave " << k;
-    }
-    for (std::uint16_t k = 0; k <= kLastRowWork; ++k) {
-      const Fixed48 evaluated = FixedTrigOfQuotient(Trig::kCosine, k, 10, path);
-      ASSERT_EQ(evaluated, FromDouble(RowWave[k])) << "row wave " << k;
-      ASSERT_EQ(std::ldexp(static_cast<double>(evaluated), -kFixedFractionBits), RowWave[k])
-          << "row wave " << k << " is not a multiple of 2^-48";
-      ASSERT_EQ(RowWaveFixed[k], evaluated) << "row wave " << k;
+    struct Wave {
+      const char* name;
+      Trig function;
+      std::uint16_t divisor, last;
+      const Real6* doubles;
+      const Fixed48* fixed;
+    };
+    for (const Wave& w :
+         {Wave{"column", Trig::kSine, 16, kLastColumnWork, ColumnWaveWork, ColumnWaveFixed},
+          Wave{"row", Trig::kCosine, 10, kLastRowWork, RowWave, RowWaveFixed}}) {
+      for (std::uint16_t k = 0; k <= w.last; ++k) {
+        const Fixed48 evaluated = FixedTrigOfQuotient(w.function, k, w.divisor, path);
+        ASSERT_EQ(evaluated, FromDouble(w.doubles[k])) << w.name << " wave " << k;
+        ASSERT_EQ(std::ldexp(static_cast<double>(evaluated), -kFixedFractionBits), w.doubles[k])
+            << w.name << " wave " << k << " is not a multiple of 2^-48";
+        ASSERT_EQ(w.fixed[k], evaluated) << w.name << " wave " << k;
+      }
     }
   }
 }

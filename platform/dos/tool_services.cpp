@@ -59,6 +59,14 @@ void CloseFile(int handle) {
 }
 
 // A command tail is its length, the text and a carriage return. ES = DS, as the call wants.
+char* SplitProgramTail(char* tail) {
+  char* arguments = tail;
+  while (*arguments != '\0' && *arguments != ' ') ++arguments;
+  if (arguments == tail) return nullptr;
+  if (*arguments == ' ') *arguments++ = '\0';
+  return arguments;
+}
+
 int RunProgram(const char* path, const char* arguments) {
   char tail[128];
   std::uint8_t length = 0;

@@ -17,6 +17,11 @@ int CreateFile(const char* name);
 bool WriteFile(int handle, FarPointer source, std::uint16_t count);
 void CloseFile(int handle);
 
+// A command tail "PROGRAM [ARGUMENTS]", as the tools that run another program take it: ends the
+// program's name at its first blank and returns the arguments after it (perhaps empty), or
+// nullptr when the tail names no program.
+char* SplitProgramTail(char* tail);
+
 // Runs the program at path with the command tail arguments (at most 125 characters) and returns
 // its exit code, or -1 when DOS cannot start it. Relies on DOS 3 or later, which keeps SS:SP.
 int RunProgram(const char* path, const char* arguments);

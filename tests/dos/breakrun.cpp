@@ -39,10 +39,8 @@ constexpr std::uint8_t kFailureExitCode = 2;
 void pc::dos::ProgramMain() {
   char tail[128];
   ReadCommandTail(tail);
-  char* arguments = tail;
-  while (*arguments != '\0' && *arguments != ' ') ++arguments;
-  if (arguments == tail) Fail("usage: BREAKRUN PROGRAM [ARGUMENTS]");
-  if (*arguments == ' ') *arguments++ = '\0';
+  const char* arguments = SplitProgramTail(tail);
+  if (arguments == nullptr) Fail("usage: BREAKRUN PROGRAM [ARGUMENTS]");
 
   const FarPointer original_break = GetVector(kCtrlBreakVector);
   g_original_break_offset = original_break.offset;

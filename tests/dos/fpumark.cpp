@@ -64,13 +64,11 @@ void SaveCoprocessor(Image* image) {
 void pc::dos::ProgramMain() {
   char tail[128];
   ReadCommandTail(tail);
-  char* arguments = tail;
-  while (*arguments != '\0' && *arguments != ' ') ++arguments;
-  if (arguments == tail) {
+  const char* arguments = SplitProgramTail(tail);
+  if (arguments == nullptr) {
     Write("FPUMARK: usage: FPUMARK PROGRAM [ARGUMENTS]\r\n");
     Terminate(kFailureExitCode);
   }
-  if (*arguments == ' ') *arguments++ = '\0';
 
   Image before;
   Image after;

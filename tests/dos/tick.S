@@ -5,6 +5,23 @@
 # finds the Ctrl-C keystroke that the BIOS queues for the same key. Then, and at every tick, it
 # goes on to the previous tick handler.
 
+# RAISE_ONCE FLAG, VECTOR, OFFSET, SEGMENT: unless FLAG is set, raises interrupt VECTOR once its
+# vector (read through ES = 0) differs from the one kept in OFFSET and SEGMENT, and sets FLAG.
+        .macro  RAISE_ONCE flag, vector, offset, segment
+        cmpb    $0, \flag
+        jne     .Ldone\@
+        movw    %es:4*\vector, %ax
+        cmpw    %ax, \offset
+        jne     .Lraise\@
+        movw    %es:4*\vector+2, %ax
+        cmpw    %ax, \segment
+        je      .Ldone\@
+.Lraise\@:
+        movb    $1, \flag
+        int     $\vector
+.Ldone\@:
+        .endm
+
         .code16
         .text
         .globl  TickInterrupt
@@ -19,30 +36,8 @@ TickInterrupt:
         movw    %cs:isr_data_segment, %ds
         xorw    %ax, %ax
         movw    %ax, %es
-        cmpb    $0, g_break_raised
-        jne     .Lctrl_c
-        movw    %es:4*0x1B, %ax
-        cmpw    %ax, g_original_break_offset
-        jne     .Lraise_break
-        movw    %es:4*0x1B+2, %ax
-        cmpw    %ax, g_original_break_segment
-        je      .Lctrl_c
-.Lraise_break:
-        movb    $1, g_break_raised
-        int     $0x1B
-.Lctrl_c:
-        cmpb    $0, g_ctrl_c_raised
-        jne     .Lchain
-        movw    %es:4*0x23, %ax
-        cmpw    %ax, g_original_ctrl_c_offset
-        jne     .Lraise_ctrl_c
-        movw    %es:4*0x23+2, %ax
-        cmpw    %ax, g_original_ctrl_c_segment
-        je      .Lchain
-.Lraise_ctrl_c:
-        movb    $1, g_ctrl_c_raised
-        int     $0x23
-.Lchain:
+        RAISE_ONCE g_break_raised, 0x1B, g_original_break_offset, g_original_break_segment
+        RAISE_ONCE g_ctrl_c_raised, 0x23, g_original_ctrl_c_offset, g_original_ctrl_c_segment
         movw    g_previous_tick_offset, %ax
         movw    %ax, 2(%bp)
         movw    g_previous_tick_segment, %ax
