@@ -22,8 +22,9 @@
 namespace {
 
 constexpr std::uint8_t kFailureExitCode = 2;
-// FNSAVE's image in the 32-bit operand size that the compiler's 16-bit code uses.
-constexpr int kImageBytes = 108;
+// FNSAVE's image in real mode with the 16-bit operand size that the assembler gives it here (no
+// operand-size prefix): 14 bytes of environment, then the eight registers of 10 bytes each.
+constexpr int kImageBytes = 94;
 
 struct Image {
   std::uint8_t bytes[kImageBytes];
@@ -70,8 +71,8 @@ void pc::dos::ProgramMain() {
     Terminate(kFailureExitCode);
   }
 
-  Image before;
-  Image after;
+  Image before = {};
+  Image after = {};
   MarkCoprocessor(&before);
   const bool one_pair = tail[0] == '/' && tail[1] == '1' && tail[2] == '\0';
   if (one_pair) asm volatile("fld1\n\tfstp %%st(0)" : : : "memory");
