@@ -62,8 +62,8 @@ struct CellKernels {
                        std::uint8_t* pixels, std::uint8_t (*inset)[kInsetWidth]);
 };
 
-// The plain forms of the two steps that decide nothing about reals, which every plain set of the
-// bulk steps shares, the fixed-point one too (fixed_frame.h).
+// The plain forms of the two steps that decide nothing about reals, for the other sets of the
+// bulk steps to share (fixed_frame.h takes the fill).
 void FillBandsPlain(std::uint8_t (*field)[kFieldRows], const std::uint8_t* band);
 void SpreadCellsPlain(const std::uint8_t (*field)[kFieldRows], int first, int pixel_rows,
                       std::uint8_t* pixels, std::uint8_t (*inset)[kInsetWidth]);

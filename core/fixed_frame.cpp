@@ -13,9 +13,10 @@ void ColourBandsFixed(const Fixed48* column_wave, std::uint8_t* band) {
   for (int b = 1; b <= kLastBandIndex; ++b) band[b] = FixedBandColour(column_wave[b]);
 }
 
+static_assert(kLastWaveRow % 8 == 1, "the groups of eight end one row before the last");
+
 // As the plain form does: a column whose sum with the lowest row wave is not deep has no deep
 // cell, and there only the mask picks wave colours, read eight rows at a time.
-static_assert(kLastWaveRow % 8 == 1, "the groups of eight end one row before the last");
 void PaintWavesFixed(std::uint8_t (*field)[kFieldRows], const std::uint8_t (*mask)[kFieldRows],
                      const Fixed48* column_wave, const Fixed48* row_wave) {
   Fixed48 lowest_row_wave = row_wave[1];
@@ -68,8 +69,8 @@ void SpreadRow(const std::uint8_t (*field)[kFieldRows], int j, std::uint8_t* row
 
 // As the plain spread, for processors without 64-bit registers: a cell row is spread once and
 // its second pixel row copied from the first.
-void SpreadCellsWords(const std::uint8_t (*field)[kFieldRows], int first, int pixel_rows,
-                      std::uint8_t* pixels, std::uint8_t (*inset)[kInsetWidth]) {
+void SpreadCellsRowOnce(const std::uint8_t (*field)[kFieldRows], int first, int pixel_rows,
+                        std::uint8_t* pixels, std::uint8_t (*inset)[kInsetWidth]) {
   constexpr int kPictureWidth = 3 * kColumns;
   for (int y = 0; y < pixel_rows; ++y) {
     const int j = first + y / 2;
@@ -86,4 +87,4 @@ void SpreadCellsWords(const std::uint8_t (*field)[kFieldRows], int first, int pi
 }  // namespace
 
 const FixedCellKernels kFixedCellKernels = {ColourBandsFixed, FillBandsPlain, PaintWavesFixed,
-                                            SpreadCellsWords};
+                                            SpreadCellsRowOnce};
