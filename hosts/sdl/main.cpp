@@ -30,10 +30,10 @@ double FramesPerSecondSetting() {
   return frames_per_second;
 }
 
-pc::sdl::Scaling ScalingSetting() {
-  pc::sdl::Scaling scaling = pc::sdl::Scaling::kSharp;
+pc::view::Scaling ScalingSetting() {
+  pc::view::Scaling scaling = pc::view::Scaling::kSharp;
   const char* value = std::getenv("ZORVA_SCALE");
-  if (value != nullptr && !pc::sdl::ParseScaling(value, &scaling)) {
+  if (value != nullptr && !pc::view::ParseScaling(value, &scaling)) {
     std::fprintf(stderr,
                  "zorva: ZORVA_SCALE=\"%s\" is neither \"sharp\" nor \"whole\"; scaling sharply\n",
                  value);

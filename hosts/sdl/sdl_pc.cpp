@@ -107,7 +107,8 @@ bool IsSoftwareRenderer(SDL_Renderer* renderer) {
 
 Size DesktopSize() {
   SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return {kComfortableWidth, kComfortableHeight};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0)
+    return {view::kComfortableWidth, view::kComfortableHeight};
   return {usable.w, usable.h};
 }
 
@@ -141,7 +142,7 @@ bool SdlPc::Open(const char** problem) {
   if (!video_started_) return false;
   EndOnDisplayLoss();
 
-  const Size size = InitialWindowSize(DesktopSize());
+  const Size size = view::InitialWindowSize(DesktopSize());
   // Hidden until the renderer is chosen: trying one may replace the window with another.
   window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
                              size.height,
@@ -288,7 +289,7 @@ void SdlPc::SetIconFromFrame() {
 }
 
 Area SdlPc::PictureIn(Size output) const {
-  Area area = PictureArea(output, scaling_);
+  Area area = view::PictureArea(output, scaling_);
   area.width = std::min(area.width, kMaxScaledSide);
   area.height = std::min(area.height, kMaxScaledSide);
   if (!graphics_shown_ || area.width <= 0 || area.height <= 0) return {0, 0, 0, 0};
@@ -305,7 +306,7 @@ void SdlPc::ShowThroughRenderer() {
   const Area area = PictureIn(output);
   if (area.width > 0) {
     const SDL_Rect target = {area.x, area.y, area.width, area.height};
-    const Size factors = PrescaleFactors(area);
+    const Size factors = view::PrescaleFactors(area);
     if (UsePrescaled(kScreenWidth * factors.width, kScreenHeight * factors.height) &&
         SDL_SetRenderTarget(renderer_, prescaled_) == 0) {
       SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);

@@ -10,7 +10,7 @@
 #include "hosts/sdl/frame_pixels.h"
 #include "hosts/sdl/sharp_scale.h"
 #include "hosts/sdl/terminal.h"
-#include "hosts/sdl/view_geometry.h"
+#include "hosts/view/view_geometry.h"
 #include "platform/emulated/frame_pacer.h"
 #include "platform/emulated/machine.h"
 #include "platform/vga.h"
@@ -23,6 +23,11 @@ union SDL_Event;
 struct SDL_KeyboardEvent;
 
 namespace pc::sdl {
+
+// The picture's place in the window, by the rule that the page follows too.
+using view::Area;
+using view::Scaling;
+using view::Size;
 
 class SdlPc : public emulated::Host {
  public:

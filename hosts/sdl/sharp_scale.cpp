@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "hosts/sdl/view_geometry.h"
+#include "hosts/view/view_geometry.h"
 #include "platform/vga.h"
 
 namespace pc::sdl {
@@ -60,7 +60,7 @@ void AxisTaps(int source_length, int factor, int scaled_length, Tap* taps) {
 
 void SharpScaler::Resize(int width, int height) {
   if (width == width_ && height == height_) return;
-  const Size factors = PrescaleFactors({0, 0, width, height});
+  const view::Size factors = view::PrescaleFactors({0, 0, width, height});
   AxisTaps(kScreenWidth, factors.width, width, columns_);
   mixed_column_count_ = 0;
   for (int x = 0; x < width; ++x) {

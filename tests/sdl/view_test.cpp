@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "hosts/sdl/frame_pixels.h"
-#include "hosts/sdl/view_geometry.h"
+#include "hosts/view/view_geometry.h"
 #include "platform/vga.h"
 
 namespace {
 
-using pc::sdl::Area;
-using pc::sdl::Size;
+using pc::view::Area;
+using pc::view::Size;
 
 TEST(InitialWindowSize, TwoThirdsOfTheDesktopAtLeastComfortable) {
   const struct {
@@ -27,15 +27,15 @@ TEST(InitialWindowSize, TwoThirdsOfTheDesktopAtLeastComfortable) {
       {{959, 2000}, {636, 477}},
   };
   for (const auto& c : kCases) {
-    const Size window = pc::sdl::InitialWindowSize(c.desktop);
+    const Size window = pc::view::InitialWindowSize(c.desktop);
     EXPECT_EQ(window.width, c.window.width) << c.desktop.width << "x" << c.desktop.height;
     EXPECT_EQ(window.height, c.window.height) << c.desktop.width << "x" << c.desktop.height;
     EXPECT_EQ(window.width * 3, window.height * 4) << "not 4:3";
   }
 }
 
-void ExpectArea(Size output, pc::sdl::Scaling scaling, Area want) {
-  const Area area = pc::sdl::PictureArea(output, scaling);
+void ExpectArea(Size output, pc::view::Scaling scaling, Area want) {
+  const Area area = pc::view::PictureArea(output, scaling);
   const auto where = ::testing::Message() << output.width << "x" << output.height;
   EXPECT_EQ(area.x, want.x) << where;
   EXPECT_EQ(area.y, want.y) << where;
@@ -59,7 +59,7 @@ TEST(PictureArea, LargestCentredFourByThree) {
       {{0, 600}, {0, 0, 0, 0}},
       {{800, 0}, {0, 0, 0, 0}},
   };
-  for (const auto& c : kCases) ExpectArea(c.output, pc::sdl::Scaling::kSharp, c.area);
+  for (const auto& c : kCases) ExpectArea(c.output, pc::view::Scaling::kSharp, c.area);
 }
 
 TEST(PictureArea, WholeScalingTakesTheLargestWholeMultiple) {
@@ -76,18 +76,18 @@ TEST(PictureArea, WholeScalingTakesTheLargestWholeMultiple) {
       {{319, 240}, {0, 0, 319, 239}},         // not even 1×: as sharp scaling does
       {{0, 600}, {0, 0, 0, 0}},
   };
-  for (const auto& c : kCases) ExpectArea(c.output, pc::sdl::Scaling::kWhole, c.area);
+  for (const auto& c : kCases) ExpectArea(c.output, pc::view::Scaling::kWhole, c.area);
 }
 
 TEST(ScalingSetting, TakesSharpOrWhole) {
-  pc::sdl::Scaling scaling = pc::sdl::Scaling::kWhole;
-  EXPECT_TRUE(pc::sdl::ParseScaling("sharp", &scaling));
-  EXPECT_EQ(scaling, pc::sdl::Scaling::kSharp);
-  EXPECT_TRUE(pc::sdl::ParseScaling("whole", &scaling));
-  EXPECT_EQ(scaling, pc::sdl::Scaling::kWhole);
+  pc::view::Scaling scaling = pc::view::Scaling::kWhole;
+  EXPECT_TRUE(pc::view::ParseScaling("sharp", &scaling));
+  EXPECT_EQ(scaling, pc::view::Scaling::kSharp);
+  EXPECT_TRUE(pc::view::ParseScaling("whole", &scaling));
+  EXPECT_EQ(scaling, pc::view::Scaling::kWhole);
   for (const char* text : {"", "Whole", "whole ", "smooth", "2", "sharpish"}) {
-    EXPECT_FALSE(pc::sdl::ParseScaling(text, &scaling)) << '"' << text << '"';
-    EXPECT_EQ(scaling, pc::sdl::Scaling::kWhole) << '"' << text << '"';
+    EXPECT_FALSE(pc::view::ParseScaling(text, &scaling)) << '"' << text << '"';
+    EXPECT_EQ(scaling, pc::view::Scaling::kWhole) << '"' << text << '"';
   }
 }
 
@@ -105,7 +105,7 @@ TEST(PrescaleFactors, WholeMultiplesThatFit) {
       {{0, 0, 100, 75}, {1, 1}},  // smaller than the frame: never below one
   };
   for (const auto& c : kCases) {
-    const Size factors = pc::sdl::PrescaleFactors(c.area);
+    const Size factors = pc::view::PrescaleFactors(c.area);
     EXPECT_EQ(factors.width, c.factors.width) << c.area.width << "x" << c.area.height;
     EXPECT_EQ(factors.height, c.factors.height) << c.area.width << "x" << c.area.height;
   }

@@ -1,10 +1,11 @@
 #pragma once
-// Where the 320×200 picture goes in the window. A VGA monitor showed mode 13h at 4:3, each pixel
-// 5:6, so the picture fills the largest 4:3 area that fits, centred, with black around it. It is
-// scaled sharply: first by whole numbers of pixels in each direction (each pixel a block), then
-// smoothly by the small remaining step, so whole-number scales show no blur at all.
+// Where the 320×200 picture goes in a window or a page, the one rule of every host that scales it.
+// A VGA monitor showed mode 13h at 4:3, each pixel 5:6, so the picture fills the largest 4:3 area
+// that fits, centred, with black around it. It is scaled sharply: first by whole numbers of pixels
+// in each direction (each pixel a block), then smoothly by the small remaining step, so
+// whole-number scales show no blur at all. Plain C++ with no host headers, for every host.
 
-namespace pc::sdl {
+namespace pc::view {
 
 // The smallest first window: 3 × 320 pixels across, 3.6 × 200 down.
 inline constexpr int kComfortableWidth = 960;
@@ -40,4 +41,4 @@ Area PictureArea(Size output, Scaling scaling = Scaling::kSharp);
 // least 1×1.
 Size PrescaleFactors(Area area);
 
-}  // namespace pc::sdl
+}  // namespace pc::view

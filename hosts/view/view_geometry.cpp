@@ -1,11 +1,11 @@
-#include "hosts/sdl/view_geometry.h"
+#include "hosts/view/view_geometry.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "platform/vga.h"
 
-namespace pc::sdl {
+namespace pc::view {
 
 namespace {
 
@@ -58,4 +58,4 @@ Size PrescaleFactors(Area area) {
   return {std::max(1, area.width / kScreenWidth), std::max(1, area.height / kScreenHeight)};
 }
 
-}  // namespace pc::sdl
+}  // namespace pc::view
