@@ -11,3 +11,8 @@ inline constexpr char kEscapeCharacter = 27;
 // the first three bytes as Pause and then holds the running program until a key that types is
 // pressed; that keystroke only ends the pause.
 inline constexpr std::uint8_t kPauseKeyBytes[] = {0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5};
+
+// What the keyboard sends for Print Screen, alone: an extended fake Shift, then its own extended
+// code, and the reverse for the release. The BIOS types nothing for it.
+inline constexpr std::uint8_t kPrintScreenPressBytes[] = {0xE0, 0x2A, 0xE0, 0x37};
+inline constexpr std::uint8_t kPrintScreenReleaseBytes[] = {0xE0, 0xB7, 0xE0, 0xAA};

@@ -143,6 +143,7 @@ const EXTENDED_CHARACTER = 0xe0;
 export const KEY_RELEASED = 1 << 16;
 export const KEY_TYPED = 1 << 17;
 export const PAUSE_PRESSED = 1 << 18;
+export const PRINT_SCREEN = 1 << 19;
 
 // The key's set-1 scan code: { make, extended }, or null for a key a PC keyboard lacks.
 export function scanCode(code) {
@@ -175,6 +176,8 @@ export function keyEvent(event, released) {
   if (event.code === 'Pause') {
     return released || event.ctrlKey || event.repeat ? null : PAUSE_PRESSED;
   }
+  // Print Screen sends four bytes for each press and each release, and types nothing.
+  if (event.code === 'PrintScreen') return released ? PRINT_SCREEN | KEY_RELEASED : PRINT_SCREEN;
   const scan = scanCode(event.code);
   if (scan === null) return null;
   if (released) return scan.make | KEY_RELEASED;

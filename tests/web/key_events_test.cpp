@@ -12,6 +12,7 @@ namespace {
 using pc::web::kKeyReleased;
 using pc::web::kKeyTyped;
 using pc::web::kPausePressed;
+using pc::web::kPrintScreen;
 
 class NoHost : public pc::emulated::Host {
  public:
@@ -53,6 +54,9 @@ TEST(KeyEvents, ReachThePortAndTheBufferAsThePcKeyboardHandlesThem) {
       {"Pause's first three bytes", {0xE1, 0x1D, 0x45}, 0x45, {}, true},
       {"Ctrl, then Num Lock", {0x1D, 0x45}, 0x45, {}, false},
       {"Pause's bytes broken by a release", {0xE1, 0x1D, 0x9D, 0x45}, 0x45, {}, false},
+      {"Print Screen held", {kPrintScreen}, 0x37, {}},
+      {"Print Screen released", {kPrintScreen, kPrintScreen | kKeyReleased}, 0xAA, {}},
+      {"Print Screen does not end a pause", {kPausePressed, kPrintScreen}, 0x37, {}, true},
   };
   NoHost host;
   for (const Case& c : cases) {

@@ -59,6 +59,13 @@ test('auto-repeat sends the make code again; a release sends only the release', 
   assert.equal(keys.keyEvent({code: 'ShiftRight', key: 'Shift'}, true), 0x36 | keys.KEY_RELEASED);
 });
 
+test('Print Screen is one event for its press and one for its release, typing nothing', () => {
+  assert.equal(keys.keyEvent({code: 'PrintScreen', key: 'PrintScreen'}, false), keys.PRINT_SCREEN);
+  assert.equal(
+      keys.keyEvent({code: 'PrintScreen', key: 'PrintScreen'}, true),
+      keys.PRINT_SCREEN | keys.KEY_RELEASED);
+});
+
 test('Pause is one event for its press, none for a repeat or the release; Ctrl+Pause none', () => {
   assert.equal(keys.keyEvent({code: 'Pause', key: 'Pause'}, false), keys.PAUSE_PRESSED);
   assert.equal(keys.keyEvent({code: 'Pause', key: 'Pause', repeat: true}, false), null);
@@ -67,7 +74,7 @@ test('Pause is one event for its press, none for a repeat or the release; Ctrl+P
 });
 
 test('keys a PC keyboard lacks are not passed on', () => {
-  for (const code of ['', 'F13', 'PrintScreen', 'Fn', 'AudioVolumeUp', 'toString']) {
+  for (const code of ['', 'F13', 'Fn', 'AudioVolumeUp', 'toString']) {
     assert.equal(keys.scanCode(code), null, code);
     assert.equal(keys.keyEvent({code, key: 'x'}, false), null, code);
     assert.equal(keys.keyEvent({code, key: 'x'}, true), null, code);
