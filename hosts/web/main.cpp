@@ -1,6 +1,10 @@
 // The page's entry: page.js calls zorva_run once, asynchronously, and gets the exit code.
 #include <emscripten.h>
 
+#include <algorithm>
+#include <iterator>
+
+#include "hosts/view/view_geometry.h"
 #include "hosts/web/web_pc.h"
 #include "platform/vga.h"
 
@@ -12,4 +16,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE double zorva_vga_frames_per_second() {
 extern "C" EMSCRIPTEN_KEEPALIVE int zorva_run(double frames_per_second) {
   pc::web::WebPc pc(frames_per_second);
   return pc.RunDemo();
+}
+
+// Where the picture goes in an area of width × height device pixels, and its whole-number
+// pre-scale: x, y, width, height, then the factors across and down, as the window places it.
+extern "C" EMSCRIPTEN_KEEPALIVE const int* zorva_picture_place(int width, int height) {
+  static int place[6];
+  const pc::view::Area area = pc::view::PictureArea({width, height});
+  const pc::view::Size factors = pc::view::PrescaleFactors(area);
+  const int values[] = {area.x, area.y, area.width, area.height, factors.width, factors.height};
+  std::copy(std::begin(values), std::end(values), place);
+  return place;
 }

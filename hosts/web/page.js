@@ -1,6 +1,7 @@
 // The page around the emulated PC: starts the run, draws what the host shows into the canvas or
-// the text screen, queues the keys pressed on the page for the next keyboard poll, and shows the
-// exit code at the end. window.zorva tells how the run stands and lets tests hold it at a frame.
+// the text screen, queues the keys pressed on the page (and a held touch, as Escape) for the next
+// keyboard poll, goes full screen on request, and announces the end of the run. window.zorva
+// tells how the run stands and lets tests hold it at a frame.
 //
 // The address may set two things: ?fps=N paces the frames at N a second (0: as fast as the
 // machine goes; the VGA's 70.086 unless set), and ?pause-at=N holds the run at frame N as if
@@ -13,13 +14,24 @@ const FRAME_HEIGHT = 200;
 const FRAME_BYTES = FRAME_WIDTH * FRAME_HEIGHT;
 const PALETTE_BYTES = 768;
 const KEY_QUEUE_LIMIT = 256;
+const TEXT_COLUMNS = 80;
+const TEXT_ROWS = 25;
+// A press on the picture held this long is Escape held, until it ends; one that ends sooner is a
+// tap, and two taps this close together toggle full screen. The hold starts only after the time
+// in which a second tap would come, so a double tap is never taken for it.
+const HOLD_DELAY_MS = 500;
+const DOUBLE_TAP_MS = 400;
+const DOUBLE_TAP_DISTANCE = 40;  // CSS pixels between the two taps, at most
 
 const canvas = document.getElementById('screen');
-const context = canvas.getContext('2d');
+const context = canvas.getContext('2d', {alpha: false});
+const display = document.getElementById('display');
 const textScreen = document.getElementById('text-screen');
 const hint = document.getElementById('hint');
-const exitCodeOutput = document.getElementById('exit-code');
+const runEnd = document.getElementById('run-end');
 const standardOutput = document.getElementById('standard-output');
+const fullscreenButton = document.getElementById('fullscreen');
+const icon = document.getElementById('icon');
 
 const parameters = new URLSearchParams(location.search);
 
@@ -41,6 +53,12 @@ const zorva = {
   heap: null,
   framePointer: 0,
   dacPointer: 0,
+  // How long the page was busy for each frame, from the end of one wait to the start of the
+  // next: the program's frame, showing it, and the page's own part.
+  work: {frames: 0, totalMs: 0, showMs: 0},
+  // Where the picture is, in device pixels of the display, and its whole-number pre-scale.
+  place: null,
+  prescaledPixels: null,
 
   // Holds the run at the first frame numbered frame or later, once it is on the screen.
   pauseAt(frame) { this.pauseFrame = frame; },
@@ -63,6 +81,8 @@ const zorva = {
 };
 window.zorva = zorva;
 
+function running() { return zorva.state !== 'ended' && zorva.state !== 'failed'; }
+
 // Key events wait here for the next keyboard poll, the way a keyboard controller and the BIOS
 // would have taken them while the program computed its frame.
 const keyQueue = [];
@@ -80,7 +100,28 @@ function queueKey(event, released) {
   return true;
 }
 
+// Alt+Enter and F11 belong to the page, as to the window: they toggle full screen.
+function isFullscreenKey(event) {
+  return event.code === 'F11' ||
+      (event.altKey && (event.code === 'Enter' || event.code === 'NumpadEnter'));
+}
+const pageKeys = new Set();  // the page's own keys held down, whose release is the page's too
+
 function onKey(event, released) {
+  // Once the run has ended, every key is the browser's again.
+  if (!running()) return;
+  if (released && pageKeys.delete(event.code)) {
+    event.preventDefault();
+    return;
+  }
+  if (!released && isFullscreenKey(event)) {
+    pageKeys.add(event.code);
+    event.preventDefault();
+    if (!event.repeat) toggleFullscreen();
+    return;
+  }
+  // The page's control works as controls do: Tab leaves it, Enter and Space press it.
+  if (!released && document.activeElement === fullscreenButton) return;
   // The browser keeps its own shortcuts; every other PC key belongs to the demo alone.
   if (queueKey(event, released) && !event.ctrlKey && !event.metaKey) event.preventDefault();
 }
@@ -88,23 +129,198 @@ function onKey(event, released) {
 document.addEventListener('keydown', (event) => onKey(event, false));
 document.addEventListener('keyup', (event) => onKey(event, true));
 
-function showFocus() {
-  if (zorva.state === 'ended' || zorva.state === 'failed') return;
-  if (!document.hasFocus()) {
-    hint.textContent = 'Click the page so that it gets the keys.';
+// Full screen: the display alone, the picture in the largest 4:3 area of the screen.
+function isFullscreen() { return document.fullscreenElement != null; }
+
+function toggleFullscreen() {
+  const done = isFullscreen() ? document.exitFullscreen() :
+                                document.documentElement.requestFullscreen({navigationUI: 'hide'});
+  done?.catch?.(() => {});  // refused: the page stays as it is
+}
+
+document.addEventListener('fullscreenchange', () => {
+  fullscreenButton.setAttribute('aria-pressed', String(isFullscreen()));
+  fullscreenButton.textContent = isFullscreen() ? 'Leave full screen' : 'Full screen';
+  placePicture();
+});
+fullscreenButton.addEventListener('click', () => {
+  toggleFullscreen();
+  canvas.focus({preventScroll: true});
+});
+if (!document.fullscreenEnabled) fullscreenButton.hidden = true;
+
+// A touch, pen or mouse button held on the picture is Escape held; taps and clicks do nothing
+// but the double one, which toggles full screen.
+const ESCAPE = {
+  code: 'Escape',
+  key: 'Escape'
+};
+let press = null;    // {pointerId, timer, holding}
+let lastTap = null;  // {time, x, y}
+
+canvas.addEventListener('pointerdown', (event) => {
+  if (!event.isPrimary || press !== null) return;
+  canvas.focus({preventScroll: true});
+  if (!running()) return;
+  event.preventDefault();
+  canvas.setPointerCapture?.(event.pointerId);
+  press = {pointerId: event.pointerId, holding: false, timer: 0};
+  press.timer = setTimeout(() => {
+    if (press === null || !running()) return;
+    press.holding = true;
+    queueKey(ESCAPE, false);
+  }, HOLD_DELAY_MS);
+});
+
+function endPress(event) {
+  if (press === null || event.pointerId !== press.pointerId) return;
+  clearTimeout(press.timer);
+  const wasHeld = press.holding;
+  press = null;
+  if (wasHeld) {
+    queueKey(ESCAPE, true);
+    lastTap = null;
+    return;
+  }
+  if (event.type !== 'pointerup') return;
+  const now = performance.now();
+  const near = lastTap !== null &&
+      Math.hypot(event.clientX - lastTap.x, event.clientY - lastTap.y) <= DOUBLE_TAP_DISTANCE;
+  if (near && now - lastTap.time <= DOUBLE_TAP_MS) {
+    lastTap = null;
+    toggleFullscreen();
   } else {
-    hint.textContent =
-        zorva.keyboardPaused ? 'Paused: press a key to go on.' : 'Hold Escape to end the demo.';
+    lastTap = {time: now, x: event.clientX, y: event.clientY};
   }
 }
 
-window.addEventListener('focus', showFocus);
+canvas.addEventListener('pointerup', endPress);
+canvas.addEventListener('pointercancel', endPress);
+// No menu, selection or magnifier on a long press.
+canvas.addEventListener('contextmenu', (event) => event.preventDefault());
+// The browser's own double-tap zoom and double-click selection stay off the picture.
+canvas.addEventListener('dblclick', (event) => event.preventDefault());
+
+// The hint says how to end the run with what the visitor has in hand.
+const touchFirst = matchMedia('(pointer: coarse)').matches;
+
+function showHint() {
+  if (!running()) return;
+  if (zorva.keyboardPaused) {
+    hint.textContent = 'Paused: press a key to go on.';
+  } else if (touchFirst) {
+    hint.textContent = 'Touch and hold the picture to end the demo; double-tap for full screen.';
+  } else if (!document.hasFocus()) {
+    hint.textContent = 'Click the page so that it gets the keys.';
+  } else {
+    hint.textContent = 'Hold Escape to end the demo.';
+  }
+}
+
+window.addEventListener('focus', showHint);
 // A key held while the page loses the keyboard is never seen released: release it now.
 window.addEventListener('blur', () => {
   for (const code of heldKeys) queueKey({code}, true);
-  showFocus();
+  showHint();
 });
-showFocus();
+showHint();
+
+// The picture's place: the display's area in whole device pixels, the picture in it by the
+// window's rule (from the program module), the canvas exactly over the device pixels it covers,
+// so that the browser shows it as it is, and in it the frame repeated by the whole-number
+// pre-scale, then smoothly (linearly) scaled to the picture's size where that is not the same.
+let module = null;
+const frameCanvas = document.createElement('canvas');
+frameCanvas.width = FRAME_WIDTH;
+frameCanvas.height = FRAME_HEIGHT;
+const frameContext = frameCanvas.getContext('2d', {alpha: false});
+const prescaledCanvas = document.createElement('canvas');
+const prescaledContext = prescaledCanvas.getContext('2d', {alpha: false});
+let showing = 'frame';  // or 'text'
+
+function placePicture() {
+  if (module === null) return;
+  const ratio = window.devicePixelRatio || 1;
+  const box = display.getBoundingClientRect();
+  const left = Math.round(box.left * ratio);
+  const top = Math.round(box.top * ratio);
+  const width = Math.round(box.right * ratio) - left;
+  const height = Math.round(box.bottom * ratio) - top;
+  const pointer = module._zorva_picture_place(width, height);
+  const [x, y, w, h, across, down] =
+      Array.from(module.HEAP32.subarray(pointer / 4, pointer / 4 + 6));
+  // Layout counts in 64ths of a CSS pixel, and the browser shifts a canvas whose place there is not
+  // its place in device pixels, and filters one whose size is not, if only by a fraction. So the
+  // picture starts at the nearest device pixel that layout can name exactly (at most a few device
+  // pixels from the middle), and the canvas ends at the next such pixel after the picture, black
+  // beyond it.
+  const exact = (devicePixel) => Number.isInteger(Math.round(devicePixel * 64 / ratio * 1e6) / 1e6);
+  const nearestExact = (from, directions) => {
+    for (let distance = 0; distance < 64; ++distance) {
+      for (const direction of directions) {
+        if (exact(from + direction * distance)) return from + direction * distance;
+      }
+    }
+    return from;
+  };
+  const x0 = nearestExact(left + x, [-1, 1]);
+  const y0 = nearestExact(top + y, [-1, 1]);
+  const right = nearestExact(x0 + w, [1]);
+  const bottom = nearestExact(y0 + h, [1]);
+  zorva.place = {ratio, left, top, width, height, x: x0 - left, y: y0 - top, w, h, across, down};
+  const style = canvas.style;
+  style.left = `${x0 / ratio}px`;
+  style.top = `${y0 / ratio}px`;
+  style.width = `${(right - x0) / ratio}px`;
+  style.height = `${(bottom - y0) / ratio}px`;
+  if (canvas.width !== right - x0 || canvas.height !== bottom - y0) {
+    canvas.width = right - x0;
+    canvas.height = bottom - y0;
+  }
+  prescaledCanvas.width = FRAME_WIDTH * across;
+  prescaledCanvas.height = FRAME_HEIGHT * down;
+  prescaledContext.imageSmoothingEnabled = false;
+  context.fillStyle = '#000';
+  context.fillRect(0, 0, canvas.width, canvas.height);
+  const text = textScreen.style;
+  text.left = `${x0 / ratio}px`;
+  text.top = `${y0 / ratio}px`;
+  text.width = `${w / ratio}px`;
+  text.height = `${h / ratio}px`;
+  text.fontSize = `${w / ratio / (TEXT_COLUMNS * 0.6)}px`;
+  text.lineHeight = `${h / ratio / TEXT_ROWS}px`;
+  redraw();
+}
+
+function redraw() {
+  const place = zorva.place;
+  if (place === null) return;
+  if (showing !== 'frame') {
+    context.fillStyle = '#000';
+    context.fillRect(0, 0, place.w, place.h);
+  } else if (place.w === prescaledCanvas.width && place.h === prescaledCanvas.height) {
+    context.imageSmoothingEnabled = false;
+    context.drawImage(frameCanvas, 0, 0, place.w, place.h);
+  } else {
+    prescaledContext.drawImage(frameCanvas, 0, 0, prescaledCanvas.width, prescaledCanvas.height);
+    context.imageSmoothingEnabled = true;
+    context.imageSmoothingQuality = 'low';  // linear
+    context.drawImage(prescaledCanvas, 0, 0, place.w, place.h);
+  }
+}
+
+// The frame repeated by the pre-scale, as the canvas's last step takes it: for tests.
+zorva.prescaledPixels = () => {
+  const {across, down} = zorva.place;
+  const target = new OffscreenCanvas(FRAME_WIDTH * across, FRAME_HEIGHT * down);
+  const targetContext = target.getContext('2d');
+  targetContext.imageSmoothingEnabled = false;
+  targetContext.drawImage(frameCanvas, 0, 0, target.width, target.height);
+  return targetContext.getImageData(0, 0, target.width, target.height);
+};
+
+new ResizeObserver(placePicture).observe(display);
+window.addEventListener('resize', placePicture);
 
 // What the host calls, through the module.
 const page = {
@@ -118,13 +334,19 @@ const page = {
     this.imageData = new ImageData(pixels, FRAME_WIDTH, FRAME_HEIGHT);
   },
   showFrame() {
+    const start = performance.now();
     textScreen.hidden = true;
-    context.putImageData(this.imageData, 0, 0);
+    showing = 'frame';
+    frameContext.putImageData(this.imageData, 0, 0);
+    redraw();
+    zorva.work.showMs += performance.now() - start;
   },
   // The text screen's rows as bytes; the screen itself is black where nothing is written.
   showText(bytes) {
-    context.fillStyle = '#000';
-    context.fillRect(0, 0, FRAME_WIDTH, FRAME_HEIGHT);
+    showing = 'text';
+    frameContext.fillStyle = '#000';
+    frameContext.fillRect(0, 0, FRAME_WIDTH, FRAME_HEIGHT);
+    redraw();
     textScreen.textContent =
         Array.from(bytes, (b) => (b === 10 || (b >= 32 && b < 127) ? String.fromCharCode(b) : ' '))
             .join('');
@@ -146,24 +368,48 @@ const page = {
   // The PC's BIOS holds the run after Pause until a key is pressed.
   keyboardPaused(paused) {
     zorva.keyboardPaused = paused;
-    showFocus();
+    showHint();
   },
   standardOutput(c) {
     standardOutput.hidden = false;
     standardOutput.textContent += String.fromCharCode(c);
   },
+  frameWork(milliseconds) {
+    zorva.work.frames += 1;
+    zorva.work.totalMs += milliseconds;
+  },
+  // side × side red, green, blue triples, drawn from the demo's frame as the installed icon is.
+  setIcon(rgb, side) {
+    const iconCanvas = document.createElement('canvas');
+    iconCanvas.width = side;
+    iconCanvas.height = side;
+    const pixels = new ImageData(side, side);
+    for (let i = 0; i < side * side; ++i) {
+      pixels.data.set(rgb.subarray(3 * i, 3 * i + 3), 4 * i);
+      pixels.data[4 * i + 3] = 255;
+    }
+    iconCanvas.getContext('2d').putImageData(pixels, 0, 0);
+    icon.type = 'image/png';
+    icon.href = iconCanvas.toDataURL('image/png');
+  },
 };
 
 async function run() {
-  const module = await createZorva({page});
+  module = await createZorva({page});
+  placePicture();
   zorva.state = 'running';
   const pace = framesPerSecond ?? module.ccall('zorva_vga_frames_per_second', 'number', [], []);
   const exitCode = await module.ccall('zorva_run', 'number', ['number'], [pace], {async: true});
   zorva.exitCode = exitCode;
   zorva.state = 'ended';
-  exitCodeOutput.textContent = String(exitCode);
-  exitCodeOutput.parentElement.hidden = false;
   hint.textContent = 'The demo has ended.';
+  // Said once, by assistive technology too: the farewell on the screen and the exit code.
+  const farewell = textScreen.hidden ? '' : `${textScreen.textContent.trim()} `;
+  runEnd.textContent = `${farewell}The run ended with exit code `;
+  const code = document.createElement('output');
+  code.id = 'exit-code';
+  code.textContent = String(exitCode);
+  runEnd.append(code, '.');
 }
 
 run().catch((error) => {

@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/program.h"
 #include "hosts/web/canvas_pixels.h"
 #include "hosts/web/key_events.h"
+#include "platform/dac_colour.h"
 #include "platform/pc.h"
+#include "tools/icon/icon_picture.h"
 
 namespace {
 
@@ -24,12 +27,30 @@ EM_ASYNC_JS(void, PageWaitForResume, (), { await Module.page.waitForResume(); })
 EM_JS(int, PageTakeKeyEvent, (), { return Module.page.takeKeyEvent(); });
 EM_JS(void, PageStandardOutput, (int c), { Module.page.standardOutput(c); });
 EM_JS(void, PageKeyboardPaused, (int paused), { Module.page.keyboardPaused(Boolean(paused)); });
+EM_JS(void, PageFrameWork, (double milliseconds), { Module.page.frameWork(milliseconds); });
+EM_JS(void, PageSetIcon, (const std::uint8_t* rgb, int side),
+      { Module.page.setIcon(HEAPU8.slice(rgb, rgb + 3 * side * side), side); });
 
 // How often a paused run looks for the key that ends the pause.
 constexpr unsigned kPausedWaitMs = 10;
 
 // The canvas's pixels, which the page's ImageData views in place.
 std::uint8_t g_canvas_pixels[pc::web::kCanvasPixelBytes];
+
+// The page's icon, at the size browsers show a tab's icon at on a high-density screen.
+constexpr int kIconSide = 64;
+
+void SetIconFromFrame() {
+  std::uint8_t colour_map[256 * 3];
+  for (int i = 0; i < 256 * 3; ++i) {
+    const pc::emulated::Rgb& entry = pc::emulated::machine().dac[i / 3];
+    const std::uint8_t levels[] = {entry.red, entry.green, entry.blue};
+    colour_map[i] = DacLevelTo8Bit(levels[i % 3]);
+  }
+  const std::vector<std::uint8_t> rgb =
+      DrawIcon(pc::emulated::FrameBuffer(), colour_map, kIconCrop, kIconSide);
+  PageSetIcon(rgb.data(), kIconSide);
+}
 
 }  // namespace
 
@@ -47,10 +68,17 @@ int WebPc::RunDemo() {
 
 void WebPc::OnKeyboardPoll(std::uint32_t poll) {
   // Even a wait of 0 gives the browser its turn: it paints, and queues the keys pressed.
-  const double now = emscripten_get_now() / 1000;
+  const double now_ms = emscripten_get_now();
+  if (poll > 0) PageFrameWork(now_ms - woke_at_ms_);
+  const double now = now_ms / 1000;
   const double wait_seconds = std::max(0.0, pacer_.Plan(now).show_at - now);
   emscripten_sleep(static_cast<unsigned>(std::lround(wait_seconds * 1000)));
+  woke_at_ms_ = emscripten_get_now();
   Show();
+  // Once a run, from the frame the installed icon is drawn from.
+  if (poll == ZORVA_ICON_FRAME && emulated::machine().video_mode == kGraphicsMode13h) {
+    SetIconFromFrame();
+  }
   if (PageAtPoll(poll) != 0) PageWaitForResume();
   TakeKeyEvents();
   // The BIOS holds the program after a Pause until a key that types is pressed.

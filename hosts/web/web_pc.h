@@ -3,7 +3,8 @@
 // frame's time, which also hands the page back to the browser; shows the frame in the page's
 // canvas, or the text screen when the display is in text mode; lets the page hold the run there
 // (a hook for tests); and passes the key events that the page queued since the last poll to the
-// keyboard, in order.
+// keyboard, in order. It tells the page how long each frame kept it busy, from the end of one
+// wait to the start of the next, and gives it the icon drawn from the icon's frame.
 #include <cstdint>
 
 #include "platform/emulated/frame_pacer.h"
@@ -28,6 +29,7 @@ class WebPc : public emulated::Host {
   void TakeKeyEvents();
 
   emulated::FramePacer pacer_;
+  double woke_at_ms_ = 0;  // when the last wait ended
 };
 
 }  // namespace pc::web

@@ -1,0 +1,214 @@
+// The page as a desktop and a phone show it, in headless Chromium: the picture where the window
+// would put it, on whole device pixels, its rows and columns as wide as the window's rule makes
+// them at every device pixel ratio; a held touch that ends the run where a tap does not; full
+// screen from the control and from a double click; the icon drawn from the demo; and the
+// one-file page opened from disk.
+import assert from 'node:assert/strict';
+import {existsSync, readFileSync} from 'node:fs';
+import {join} from 'node:path';
+import {after, before, test} from 'node:test';
+
+import {capturedFrame, checkCanvas, checkScreenshot, DESKTOP, HANG_GUARD_MS, openPage, PHONE, PHONE_SIDEWAYS, pictureArea, screenshot, siteDir, startBrowser, waitForFrames, waitForState} from './page_harness.js';
+
+const ICON_FRAME = 60;
+const iconPath = process.env.ZORVA_ICON;
+
+let chromium;
+
+before(async () => {
+  chromium = await startBrowser();
+});
+
+after(async () => {
+  await chromium?.close();
+});
+
+function url(query) { return `${chromium.server.origin}/index.html?${query}`; }
+
+// The display's place in device pixels, and the picture's in it by the window's rule.
+async function expectPlace(page) {
+  const place = await page.evaluate(() => {
+    const ratio = window.devicePixelRatio;
+    const box = document.getElementById('display').getBoundingClientRect();
+    const left = Math.round(box.left * ratio);
+    const top = Math.round(box.top * ratio);
+    return {
+      ...window.zorva.place,
+      expectedLeft: left,
+      expectedTop: top,
+      expectedWidth: Math.round(box.right * ratio) - left,
+      expectedHeight: Math.round(box.bottom * ratio) - top,
+    };
+  });
+  assert.deepEqual(
+      [place.left, place.top, place.width, place.height],
+      [place.expectedLeft, place.expectedTop, place.expectedWidth, place.expectedHeight]);
+  // The size and the pre-scale as the rule says; the place as near the middle as the device
+  // pixels that layout can place exactly allow.
+  const want = pictureArea(place.width, place.height);
+  for (const key of ['w', 'h', 'across', 'down']) assert.equal(place[key], want[key], key);
+  for (const key of ['x', 'y']) {
+    assert.ok(Math.abs(place[key] - want[key]) < Math.max(1, place.ratio), `${key} ${place[key]}`);
+  }
+  return place;
+}
+
+const VIEWS = [
+  ['desktop', DESKTOP],
+  ['desktop-dpr3', {...DESKTOP, deviceScaleFactor: 3}],
+  ['phone', PHONE],
+  ['phone-sideways', PHONE_SIDEWAYS],
+];
+
+test(
+    'the picture shows each frame pixel as the window\'s rule makes it, at every size',
+    async () => {
+      const expected = capturedFrame(ICON_FRAME);
+      for (const [name, options] of VIEWS) {
+        const page = await openPage(chromium.browser, options, url(`fps=0&pause-at=${ICON_FRAME}`));
+        await waitForState(page, ['paused', 'ended', 'failed']);
+        assert.equal(await page.evaluate(() => window.zorva.frame), ICON_FRAME, name);
+        const place = await expectPlace(page);
+        const canvas = await checkCanvas(page, expected);
+        assert.equal(
+            canvas.wrong, 0, `${name}: canvas pixels differ, the first at ${canvas.first}`);
+        const shot = await screenshot(page, `${name}.png`);
+        const result = await checkScreenshot(page, shot, expected);
+        assert.equal(result.wrong, 0, `${name}: ${result.wrong} pixels wrong: ${result.faults}`);
+        assert.equal(result.outsideNotBlack, 0, `${name}: pixels beside the picture are not black`);
+        assert.ok(
+            result.pure > result.mixed, `${name}: ${result.pure} pure, ${result.mixed} mixed`);
+        if (name === 'desktop') {
+          // 800 rows of 200: each frame row exactly four rows high, none mixed.
+          assert.deepEqual([place.h, place.down], [800, 4]);
+        }
+        if (name === 'phone-sideways') {
+          // Held sideways, the picture takes the phone's whole height.
+          assert.equal(place.h, 390 * 3);
+        }
+        assert.deepEqual(page.errors, [], name);
+        await page.context().close();
+      }
+    });
+
+test('the icon is drawn from the demo, and no favicon.ico is asked for', async () => {
+  const page = await openPage(chromium.browser, DESKTOP, url(`fps=0&pause-at=${ICON_FRAME}`));
+  await waitForState(page, ['paused', 'ended', 'failed']);
+  const href = await page.getAttribute('#icon', 'href');
+  assert.match(href, /^data:image\/png;base64,/);
+  assert.ok(!page.requested.includes('/favicon.ico'), `asked for ${page.requested}`);
+  // The same pixels as the installed icon, which the build draws from the same frame.
+  if (iconPath !== undefined && existsSync(iconPath)) {
+    const installed = `data:image/png;base64,${readFileSync(iconPath).toString('base64')}`;
+    const differ = await page.evaluate(async ([a, b]) => {
+      const pixels = async (source) => {
+        const bitmap = await createImageBitmap(await (await fetch(source)).blob());
+        const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+        canvas.getContext('2d').drawImage(bitmap, 0, 0);
+        return canvas.getContext('2d').getImageData(0, 0, bitmap.width, bitmap.height).data;
+      };
+      const [x, y] = [await pixels(a), await pixels(b)];
+      return x.length !== y.length ? -1 : x.filter((v, i) => v !== y[i]).length;
+    }, [href, installed]);
+    assert.equal(differ, 0, 'the page\'s icon differs from the installed one');
+  }
+  await page.context().close();
+});
+
+// One finger on the picture's middle, through the browser's own touch input.
+async function touch(page, type) {
+  const box = await page.locator('#screen').boundingBox();
+  const session = page.cdp ??= await page.context().newCDPSession(page);
+  const points = type === 'touchEnd' ? [] : [{x: box.x + box.width / 2, y: box.y + box.height / 2}];
+  await session.send('Input.dispatchTouchEvent', {type, touchPoints: points});
+}
+
+test('on a phone a tap goes on, and a held touch ends the run as a held Escape', async () => {
+  const page = await openPage(chromium.browser, PHONE, url(''));
+  await waitForFrames(page, 2);
+  assert.equal(
+      await page.textContent('#hint'),
+      'Touch and hold the picture to end the demo; double-tap for full screen.');
+  await touch(page, 'touchStart');
+  await touch(page, 'touchEnd');
+  // Well past the hold's delay: 70 frames a second.
+  await waitForFrames(page, 70);
+  assert.equal(await page.evaluate(() => window.zorva.state), 'running');
+  await touch(page, 'touchStart');
+  await waitForState(page, ['ended', 'failed']);
+  await touch(page, 'touchEnd');
+  assert.equal(await page.evaluate(() => window.zorva.exitCode), 0);
+  assert.equal(await page.textContent('#text-screen'), 'ZORVA demoja.\n');
+  await screenshot(page, 'phone-ended.png');
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+});
+
+function fullscreenState(page) {
+  return page.evaluate(() => ({
+                         on: document.fullscreenElement !== null,
+                         place: window.zorva.place,
+                         size: [innerWidth, innerHeight],
+                         state: window.zorva.state,
+                       }));
+}
+
+async function expectFullscreen(page, on) {
+  await page.waitForFunction(
+      (wanted) => (document.fullscreenElement !== null) === wanted, on, {timeout: HANG_GUARD_MS});
+  // The picture is placed anew once the display has its new size.
+  await page.waitForFunction(() => {
+    const box = document.getElementById('display').getBoundingClientRect();
+    return window.zorva.place.width === Math.round(box.width * devicePixelRatio);
+  }, null, {timeout: HANG_GUARD_MS});
+  const state = await fullscreenState(page);
+  assert.equal(state.on, on);
+  assert.equal(state.state, 'running', 'full screen changed the run');
+  if (on) {
+    // The display alone, the picture the largest 4:3 area of the screen.
+    assert.deepEqual([state.place.width, state.place.height], state.size);
+    const want = pictureArea(...state.size);
+    assert.deepEqual([state.place.w, state.place.h], [want.w, want.h]);
+  }
+  return state;
+}
+
+test('full screen comes and goes by the control and by a double click', async () => {
+  const page = await openPage(chromium.browser, DESKTOP, url(''));
+  await waitForFrames(page, 2);
+  await page.click('#fullscreen');
+  await expectFullscreen(page, true);
+  assert.equal(await page.textContent('#fullscreen'), 'Leave full screen');
+  await screenshot(page, 'fullscreen.png');
+  await page.click('#fullscreen');
+  await expectFullscreen(page, false);
+  await page.dblclick('#screen');
+  await expectFullscreen(page, true);
+  await page.dblclick('#screen');
+  await expectFullscreen(page, false);
+  // A double click is no hold: the run goes on.
+  await waitForFrames(page, 35);
+  assert.equal(await page.evaluate(() => window.zorva.state), 'running');
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+});
+
+test('the one-file page runs from a file: address and shows frame 0 byte for byte', async () => {
+  const page =
+      await openPage(chromium.browser, DESKTOP, `file://${join(siteDir, 'zorva.html')}?pause-at=0`);
+  await waitForState(page, ['paused', 'ended', 'failed']);
+  assert.equal(await page.evaluate(() => window.zorva.frame), 0);
+  const expected = capturedFrame(0);
+  const frame = Buffer.from(await page.evaluate(() => window.zorva.frameBytes()));
+  assert.ok(frame.equals(expected.frame), 'frame bytes differ');
+  const palette = Buffer.from(await page.evaluate(() => window.zorva.paletteLevels()));
+  assert.ok(palette.equals(expected.palette), 'palette levels differ');
+  const canvas = await checkCanvas(page, expected);
+  assert.equal(canvas.wrong, 0, `canvas pixels differ, the first at ${canvas.first}`);
+  const result = await checkScreenshot(page, await screenshot(page, 'one-file.png'), expected);
+  assert.equal(result.wrong, 0, `${result.wrong} pixels wrong: ${result.faults}`);
+  // Nothing is loaded beside it.
+  assert.deepEqual(page.requested.filter((path) => !path.endsWith('/zorva.html')), []);
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+});
