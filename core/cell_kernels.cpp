@@ -85,13 +85,19 @@ void SpreadCellsPlain(const std::uint8_t (*field)[kFieldRows], int first, int pi
   for (int y = 0; y < pixel_rows; ++y) {
     const int j = first + y / 2;
     std::uint8_t* row = pixels + y * kSurfaceWidth;
-    for (int h = 1; h < kColumns; h += 2) {
-      // One multiplication spreads two cells over their six pixels. The store reaches two pixels
-      // further, which the next pair overwrites; the last pair stores only its own six.
+    // One multiplication spreads two cells over their six pixels. The store reaches two pixels
+    // further, which the next pair overwrites; the last pair stores only its own six. Each store
+    // has a size known when compiling, so that it is one instruction and never a library call.
+    const auto spread_pair = [&](int h) {
       const std::uint64_t pair = field[h][j] | std::uint64_t{field[h + 1][j]} << 24;
-      const std::uint64_t spread = pair * 0x010101u;
-      std::memcpy(row + 3 * (h - 1), &spread, h + 2 < kColumns ? 8 : 6);
+      return pair * 0x010101u;
+    };
+    for (int h = 1; h < kColumns - 2; h += 2) {
+      const std::uint64_t spread = spread_pair(h);
+      std::memcpy(row + 3 * (h - 1), &spread, 8);
     }
+    const std::uint64_t last = spread_pair(kColumns - 1);
+    std::memcpy(row + 3 * (kColumns - 2), &last, 6);
     if (y % 2 == 0 && j % 3 == 2) PickInsetRow(field, j, inset[j / 3]);
   }
 }
@@ -422,6 +428,9 @@ const CellKernels kPlainCellKernels = {ColourBandsPlain, FillBandsPlain, PaintWa
                                        SpreadCellsPlain};
 
 const CellKernels* VectorCellKernels() {
+#if defined(__wasm_simd128__)
+  return Simd128CellKernels();
+#endif
 #if defined(__x86_64__)
   __builtin_cpu_init();  // in case this runs before the start-up's own call
   if (__builtin_cpu_supports("avx2")) return &kAvx2CellKernels;

@@ -2,8 +2,9 @@
 // The bulk steps of a frame, the ones that touch every cell: rounding the band colours, filling
 // the colour field with them, painting the wave colours over its upper rows, and spreading rows
 // of cells over the large picture's pixels. Each comes in plain C++ and, for x86-64 processors
-// with AVX2, in vector form; both forms give the same bytes for every input they accept, and the
-// frame runs on the vector forms wherever the processor it finds itself on can execute them.
+// with AVX2 and for WebAssembly with SIMD, in vector form; both forms give the same bytes for every
+// input they accept, and the frame runs on the vector forms wherever the processor it finds itself
+// on can execute them.
 #include <cstdint>
 
 #include "core/field_size.h"
@@ -75,6 +76,9 @@ extern const CellKernels kPlainCellKernels;
 
 // The vector forms, or nullptr where this processor (or this build's target) has none.
 const CellKernels* VectorCellKernels();
+
+// The WebAssembly SIMD forms (cell_kernels_simd128.cpp), in builds for WebAssembly with SIMD.
+const CellKernels* Simd128CellKernels();
 
 // What the frame runs on: the vector forms where there are any, else the plain ones.
 const CellKernels& FrameCellKernels();

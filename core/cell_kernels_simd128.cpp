@@ -1,0 +1,105 @@
+// The bulk steps in WebAssembly's 128-bit SIMD (wasm_simd128.h), for builds that target it
+// (-msimd128): the band colours two at a time, and the spread of cells over pixels by 16 × 16
+// blocks. Filling and painting stay plain. Like the AVX2 forms, they give the plain forms' bytes.
+#include "core/cell_kernels.h"
+
+#if defined(__wasm_simd128__)
+
+#include <wasm_simd128.h>
+
+#include <algorithm>
+
+#include "draw/draw.h"
+
+namespace {
+
+constexpr int kColumns = 106;
+
+// Two colours at a time, rounding halves to even as RoundNearest does; the last pair also
+// writes entry 160.
+void ColourBandsSimd128(const Real6* column_wave, std::uint8_t* band) {
+  const v128_t scale = wasm_f64x2_splat(31.0);
+  for (int b = 1; b <= kLastBandIndex; b += 2) {
+    const v128_t rounded =
+        wasm_f64x2_nearest(wasm_f64x2_mul(wasm_v128_load(column_wave + b), scale));
+    const v128_t colours =
+        wasm_i32x4_add(wasm_i32x4_trunc_sat_f64x2_zero(rounded), wasm_i32x4_splat(32));
+    band[b] = static_cast<std::uint8_t>(wasm_i32x4_extract_lane(colours, 0));
+    band[b + 1] = static_cast<std::uint8_t>(wasm_i32x4_extract_lane(colours, 1));
+  }
+}
+
+// Interleaves the bytes of a and b: the low halves, or the high ones.
+v128_t InterleaveLow(v128_t a, v128_t b) {
+  return wasm_i8x16_shuffle(a, b, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+}
+v128_t InterleaveHigh(v128_t a, v128_t b) {
+  return wasm_i8x16_shuffle(a, b, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31);
+}
+
+// Cell rows first + skip..first + 15 of columns h0..h0 + 15, into pixel rows 2 skip..pixel_rows − 1
+// (at most 32) from column 3(h0 − 1). The columns are loaded one a register; four rounds of
+// byte interleaving turn them into sixteen registers of one cell row each, and three byte
+// shuffles spread a row over its 48 pixels.
+void SpreadBlockSimd128(const std::uint8_t (*field)[kFieldRows], int h0, int first, int skip,
+                        int pixel_rows, std::uint8_t* pixels) {
+  v128_t cells[16];
+  for (int i = 0; i < 16; ++i) cells[i] = wasm_v128_load(&field[h0 + i][first]);
+  for (int round = 0; round < 4; ++round) {
+    v128_t next[16];
+    for (int i = 0; i < 8; ++i) {
+      next[2 * i] = InterleaveLow(cells[i], cells[i + 8]);
+      next[2 * i + 1] = InterleaveHigh(cells[i], cells[i + 8]);
+    }
+    std::copy(std::begin(next), std::end(next), cells);
+  }
+  for (int r = skip; 2 * r < pixel_rows; ++r) {
+    const v128_t row = cells[r];
+    const v128_t left =
+        wasm_i8x16_shuffle(row, row, 0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5);
+    const v128_t middle =
+        wasm_i8x16_shuffle(row, row, 5, 5, 6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10);
+    const v128_t right = wasm_i8x16_shuffle(row, row, 10, 11, 11, 11, 12, 12, 12, 13, 13, 13, 14,
+                                            14, 14, 15, 15, 15);
+    std::uint8_t* out = pixels + 2 * r * kSurfaceWidth + 3 * (h0 - 1);
+    for (int y = 0; y < 2 && 2 * r + y < pixel_rows; ++y, out += kSurfaceWidth) {
+      wasm_v128_store(out, left);
+      wasm_v128_store(out + 16, middle);
+      wasm_v128_store(out + 32, right);
+    }
+  }
+}
+
+// Blocks of 16 columns by 16 cell rows. The last columns, 91..106, repeat 91..96 of the block
+// before, with the same bytes; the last rows end at the last row asked for, repeating rows of
+// the block before, which they do not store again. Fewer than 16 rows go the plain way. The inset
+// rows are picked as the plain form picks them.
+void SpreadCellsSimd128(const std::uint8_t (*field)[kFieldRows], int first, int pixel_rows,
+                        std::uint8_t* pixels, std::uint8_t (*inset)[kInsetWidth]) {
+  constexpr int kBlockRows = 16;
+  const int cell_rows = (pixel_rows + 1) / 2;
+  if (cell_rows < kBlockRows) {
+    kPlainCellKernels.spread_cells(field, first, pixel_rows, pixels, inset);
+    return;
+  }
+  for (int done = 0; done < cell_rows; done += kBlockRows) {
+    const int start = std::min(done, cell_rows - kBlockRows);
+    const int rows = std::min(2 * kBlockRows, pixel_rows - 2 * start);
+    std::uint8_t* block = pixels + 2 * start * kSurfaceWidth;
+    for (const int h0 : {1, 17, 33, 49, 65, 81, kColumns - 15})
+      SpreadBlockSimd128(field, h0, first + start, done - start, rows, block);
+  }
+  for (int j = first; j < first + cell_rows; ++j) {
+    if (j % 3 == 2) PickInsetRow(field, j, inset[j / 3]);
+  }
+}
+
+}  // namespace
+
+const CellKernels* Simd128CellKernels() {
+  static const CellKernels kernels = {ColourBandsSimd128, kPlainCellKernels.fill_bands,
+                                      kPlainCellKernels.paint_waves, SpreadCellsSimd128};
+  return &kernels;
+}
+
+#endif
