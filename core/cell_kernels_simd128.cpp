@@ -1,6 +1,7 @@
 // The bulk steps in WebAssembly's 128-bit SIMD (wasm_simd128.h), for builds that target it
-// (-msimd128): the band colours two at a time, and the spread of cells over pixels by 16 × 16
-// blocks. Filling and painting stay plain. Like the AVX2 forms, they give the plain forms' bytes.
+// (-msimd128): the band colours and the wave colours two at a time, and the spread of cells
+// over pixels by 16 × 16 blocks. Filling stays plain. Like the AVX2 forms, they give the plain
+// forms' bytes.
 #include "core/cell_kernels.h"
 
 #if defined(__wasm_simd128__)
@@ -94,11 +95,64 @@ void SpreadCellsSimd128(const std::uint8_t (*field)[kFieldRows], int first, int 
   }
 }
 
+constexpr int kLastWaveRow = 65;
+
+// The wave colours of rows j..j + 7 of a column, 81 − Round(S × 8.0) in the low bytes, and
+// where they are taken: where the mask has a flag, or, when the column may be deep, S × 16.0 <
+// −31.0. Two sums a register, narrowed to bytes.
+void PaintEightRowsSimd128(std::uint8_t* column, const std::uint8_t* mask, int j,
+                           v128_t column_wave, const Real6* row_wave, bool may_be_deep) {
+  v128_t colours[4];
+  v128_t deep[4];
+  for (int k = 0; k < 4; ++k) {
+    const v128_t sum = wasm_f64x2_add(column_wave, wasm_v128_load(row_wave + j + 2 * k));
+    colours[k] = wasm_i32x4_trunc_sat_f64x2_zero(
+        wasm_f64x2_nearest(wasm_f64x2_mul(sum, wasm_f64x2_splat(8.0))));
+    deep[k] = wasm_f64x2_lt(wasm_f64x2_mul(sum, wasm_f64x2_splat(16.0)), wasm_f64x2_splat(-31.0));
+  }
+  // Lanes 0 and 1 of each pair's rounding, then of each pair's depth (64-bit masks).
+  const v128_t rounded_low = wasm_i32x4_shuffle(colours[0], colours[1], 0, 1, 4, 5);
+  const v128_t rounded_high = wasm_i32x4_shuffle(colours[2], colours[3], 0, 1, 4, 5);
+  const v128_t eighty_one = wasm_i16x8_splat(81);
+  const v128_t wave =
+      wasm_v128_and(wasm_i16x8_sub(eighty_one, wasm_i16x8_narrow_i32x4(rounded_low, rounded_high)),
+                    wasm_i16x8_splat(0xFF));
+  const v128_t wave_bytes = wasm_u8x16_narrow_i16x8(wave, wave);
+  v128_t take = wasm_i8x16_ne(wasm_v128_load64_zero(mask + j), wasm_i8x16_splat(0));
+  if (may_be_deep) {
+    const v128_t deep_low = wasm_i32x4_shuffle(deep[0], deep[1], 0, 2, 4, 6);
+    const v128_t deep_high = wasm_i32x4_shuffle(deep[2], deep[3], 0, 2, 4, 6);
+    const v128_t deep_words = wasm_i16x8_narrow_i32x4(deep_low, deep_high);
+    take = wasm_v128_or(take, wasm_i8x16_narrow_i16x8(deep_words, deep_words));
+  }
+  const v128_t now = wasm_v128_load64_zero(column + j);
+  wasm_v128_store64_lane(column + j, wasm_v128_bitselect(wave_bytes, now, take), 0);
+}
+
+// Rows 1..64 in groups of eight: a group whose mask holds no flag takes no colour unless the
+// column may be deep. Row 65 goes the plain way, so that no row wave past it is read.
+void PaintWavesSimd128(std::uint8_t (*field)[kFieldRows], const std::uint8_t (*mask)[kFieldRows],
+                       const Real6* column_wave, const Real6* row_wave) {
+  const Real6 lowest_row_wave = *std::min_element(row_wave + 1, row_wave + kLastWaveRow + 1);
+  for (int h = 1; h <= kColumns; ++h) {
+    const bool may_be_deep = (column_wave[h] + lowest_row_wave) * 16.0 < -31.0;
+    const v128_t wave = wasm_f64x2_splat(column_wave[h]);
+    for (int j = 1; j < kLastWaveRow; j += 8) {
+      if (!may_be_deep && wasm_i64x2_extract_lane(wasm_v128_load64_zero(&mask[h][j]), 0) == 0)
+        continue;
+      PaintEightRowsSimd128(field[h], mask[h], j, wave, row_wave, may_be_deep);
+    }
+    const Real6 sum = column_wave[h] + row_wave[kLastWaveRow];
+    if (mask[h][kLastWaveRow] != 0 || sum * 16.0 < -31.0)
+      field[h][kLastWaveRow] = static_cast<std::uint8_t>((81 - RoundNearest(sum * 8.0)) & 0xFF);
+  }
+}
+
 }  // namespace
 
 const CellKernels* Simd128CellKernels() {
   static const CellKernels kernels = {ColourBandsSimd128, kPlainCellKernels.fill_bands,
-                                      kPlainCellKernels.paint_waves, SpreadCellsSimd128};
+                                      PaintWavesSimd128, SpreadCellsSimd128};
   return &kernels;
 }
 

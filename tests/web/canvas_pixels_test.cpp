@@ -38,6 +38,24 @@ TEST(CanvasPixels, EachPixelIsItsDacEntryInEightBitColourAndOpaque) {
   }
 }
 
+// Rows that repeat the one above, and rows that differ from it in one byte only, at either end
+// or in the middle: each row shows its own bytes.
+TEST(CanvasPixels, RowsAlikeAndRowsAlmostAlikeShowTheirOwnBytes) {
+  Rgb dac[256];
+  for (int i = 0; i < 256; ++i) dac[i] = Rgb{static_cast<std::uint8_t>(i % 64), 0, 0};
+  std::vector<std::uint8_t> frame(64000);
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 320; ++x) frame[y * 320 + x] = static_cast<std::uint8_t>(x / 3 + y / 2);
+  }
+  const struct { int x, y; } kChanged[] = {{319, 11}, {160, 51}, {0, 101}};
+  for (const auto& c : kChanged) frame[c.y * 320 + c.x] ^= 1;
+  std::vector<std::uint8_t> pixels(kCanvasPixelBytes);
+  pc::web::FrameToCanvasPixels(frame.data(), dac, pixels.data());
+  for (int k = 0; k < 64000; ++k) {
+    ASSERT_EQ(pixels[4 * k], Expected8Bit(frame[k] % 64)) << "x " << k % 320 << " y " << k / 320;
+  }
+}
+
 TEST(CanvasPixels, LevelEndsAreBlackAndFullIntensity) {
   const Rgb dac[256] = {{0, 0, 0}, {63, 63, 63}, {1, 32, 62}};
   const std::uint8_t frame[64000] = {1, 2, 0};
