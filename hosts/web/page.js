@@ -3,9 +3,11 @@
 // keyboard poll, goes full screen on request, and announces the end of the run. window.zorva
 // tells how the run stands and lets tests hold it at a frame.
 //
-// The address may set two things: ?fps=N paces the frames at N a second (0: as fast as the
-// machine goes; the VGA's 70.086 unless set), and ?pause-at=N holds the run at frame N as if
-// zorva.pauseAt(N) had been called at once.
+// The address may set three things: ?fps=N paces the frames at N a second (0: as fast as the
+// machine goes; the VGA's 70.086 unless set), ?pause-at=N holds the run at frame N as if
+// zorva.pauseAt(N) had been called at once, and ?draw=2d draws with the 2D canvas even where
+// WebGL 2 is there.
+import {createGlPicture} from './gl_picture.js';
 import {keyEvent} from './keys.js';
 import createZorva from './zorva.js';
 
@@ -23,8 +25,13 @@ const HOLD_DELAY_MS = 500;
 const DOUBLE_TAP_MS = 400;
 const DOUBLE_TAP_DISTANCE = 40;  // CSS pixels between the two taps, at most
 
+const parameters = new URLSearchParams(location.search);
+
 const canvas = document.getElementById('screen');
-const context = canvas.getContext('2d', {alpha: false});
+// The graphics card draws the picture where the browser lets the page use it (unless ?draw=2d
+// says not to), else the 2D canvas.
+const glPicture = parameters.get('draw') === '2d' ? null : createGlPicture(canvas);
+const context = glPicture === null ? canvas.getContext('2d', {alpha: false}) : null;
 const display = document.getElementById('display');
 const textScreen = document.getElementById('text-screen');
 const hint = document.getElementById('hint');
@@ -33,7 +40,6 @@ const standardOutput = document.getElementById('standard-output');
 const fullscreenButton = document.getElementById('fullscreen');
 const icon = document.getElementById('icon');
 
-const parameters = new URLSearchParams(location.search);
 
 function numberParameter(name, fallback, isValid) {
   if (!parameters.has(name)) return fallback;
@@ -58,6 +64,7 @@ const zorva = {
   work: {frames: 0, totalMs: 0, showMs: 0},
   // Where the picture is, in device pixels of the display, and its whole-number pre-scale.
   place: null,
+  drawing: glPicture === null ? '2d' : 'webgl2',
   prescaledPixels: null,
 
   // Holds the run at the first frame numbered frame or later, once it is on the screen.
@@ -277,11 +284,13 @@ function placePicture() {
     canvas.width = right - x0;
     canvas.height = bottom - y0;
   }
-  prescaledCanvas.width = FRAME_WIDTH * across;
-  prescaledCanvas.height = FRAME_HEIGHT * down;
-  prescaledContext.imageSmoothingEnabled = false;
-  context.fillStyle = '#000';
-  context.fillRect(0, 0, canvas.width, canvas.height);
+  if (context !== null) {
+    prescaledCanvas.width = FRAME_WIDTH * across;
+    prescaledCanvas.height = FRAME_HEIGHT * down;
+    prescaledContext.imageSmoothingEnabled = false;
+    context.fillStyle = '#000';
+    context.fillRect(0, 0, canvas.width, canvas.height);
+  }
   const text = textScreen.style;
   text.left = `${x0 / ratio}px`;
   text.top = `${y0 / ratio}px`;
@@ -295,7 +304,13 @@ function placePicture() {
 function redraw() {
   const place = zorva.place;
   if (place === null) return;
-  if (showing !== 'frame') {
+  if (glPicture !== null) {
+    const frame = showing === 'frame' && zorva.heap !== null ?
+        zorva.heap.subarray(zorva.framePointer, zorva.framePointer + FRAME_BYTES) :
+        null;
+    const levels = frame && zorva.heap.subarray(zorva.dacPointer, zorva.dacPointer + PALETTE_BYTES);
+    glPicture.draw(frame, levels, {...place, x: 0, y: 0});
+  } else if (showing !== 'frame') {
     context.fillStyle = '#000';
     context.fillRect(0, 0, place.w, place.h);
   } else if (place.w === prescaledCanvas.width && place.h === prescaledCanvas.height) {
@@ -309,8 +324,9 @@ function redraw() {
   }
 }
 
-// The frame repeated by the pre-scale, as the canvas's last step takes it: for tests.
+// The frame repeated by the pre-scale, as the 2D canvas's last step takes it: for tests.
 zorva.prescaledPixels = () => {
+  if (context === null) return null;
   const {across, down} = zorva.place;
   const target = new OffscreenCanvas(FRAME_WIDTH * across, FRAME_HEIGHT * down);
   const targetContext = target.getContext('2d');
@@ -333,19 +349,19 @@ const page = {
     const pixels = new Uint8ClampedArray(heap.buffer, canvasPixels, FRAME_BYTES * 4);
     this.imageData = new ImageData(pixels, FRAME_WIDTH, FRAME_HEIGHT);
   },
+  // Whether the host is to fill the canvas pixels for showFrame.
+  wantsCanvasPixels() { return context !== null; },
   showFrame() {
     const start = performance.now();
     textScreen.hidden = true;
     showing = 'frame';
-    frameContext.putImageData(this.imageData, 0, 0);
+    if (context !== null) frameContext.putImageData(this.imageData, 0, 0);
     redraw();
     zorva.work.showMs += performance.now() - start;
   },
   // The text screen's rows as bytes; the screen itself is black where nothing is written.
   showText(bytes) {
     showing = 'text';
-    frameContext.fillStyle = '#000';
-    frameContext.fillRect(0, 0, FRAME_WIDTH, FRAME_HEIGHT);
     redraw();
     textScreen.textContent =
         Array.from(bytes, (b) => (b === 10 || (b >= 32 && b < 127) ? String.fromCharCode(b) : ' '))

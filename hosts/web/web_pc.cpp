@@ -20,6 +20,7 @@ EM_JS(void, PageAttach,
       (const std::uint8_t* canvas_pixels, const std::uint8_t* frame, const void* dac),
       { Module.page.attach(HEAPU8, canvas_pixels, frame, dac); });
 EM_JS(void, PageShowFrame, (), { Module.page.showFrame(); });
+EM_JS(int, PageWantsCanvasPixels, (), { return Module.page.wantsCanvasPixels() ? 1 : 0; });
 EM_JS(void, PageShowText, (const char* text, int length),
       { Module.page.showText(HEAPU8.slice(text, text + length)); });
 EM_JS(int, PageAtPoll, (std::uint32_t poll), { return Module.page.atPoll(poll) ? 1 : 0; });
@@ -105,7 +106,11 @@ void WebPc::OnStandardOutput(char c) {
 
 void WebPc::Show() {
   if (emulated::machine().video_mode == kGraphicsMode13h) {
-    FrameToCanvasPixels(emulated::FrameBuffer(), emulated::machine().dac, g_canvas_pixels);
+    // Where the page draws with the graphics card, it takes the frame's bytes and the DAC as
+    // they are.
+    if (PageWantsCanvasPixels() != 0) {
+      FrameToCanvasPixels(emulated::FrameBuffer(), emulated::machine().dac, g_canvas_pixels);
+    }
     PageShowFrame();
     return;
   }

@@ -1,7 +1,7 @@
-// The page on a desktop in headless Chromium: the frames it shows are the ones zorva-capture
-// writes, keys reach the emulated keyboard as the PC's, and a held Escape ends the run with the
-// farewell line on the text screen and exit code 0, announced, after which every key is the
-// browser's again.
+// The page on a desktop in headless Chromium, drawing with the 2D canvas, whose pixels the tests
+// read back: the frames it shows are the ones zorva-capture writes, keys reach the emulated
+// keyboard as the PC's, and a held Escape ends the run with the farewell line on the text screen
+// and exit code 0, announced, after which every key is the browser's again.
 //
 // Needs ZORVA_SITE_DIR (the folder scripts/web-build makes) and ZORVA_CAPTURE (the zorva-capture
 // binary); ZORVA_SCREENSHOT_DIR, if set, receives screenshots of the pages.
@@ -18,7 +18,7 @@ before(async () => {
   chromium = await startBrowser();
   page = await openPage(
       chromium.browser, {viewport: {width: 960, height: 800}},
-      `${chromium.server.origin}/index.html?pause-at=0`);
+      `${chromium.server.origin}/index.html?pause-at=0&draw=2d`);
   await waitForState(page, ['paused', 'ended', 'failed']);
 });
 
@@ -125,7 +125,7 @@ test(
     'the picture takes the keyboard focus, from the full-screen control by Shift+Tab', async () => {
       const fresh = await openPage(
           chromium.browser, {viewport: {width: 960, height: 800}},
-          `${chromium.server.origin}/index.html?pause-at=0`);
+          `${chromium.server.origin}/index.html?pause-at=0&draw=2d`);
       await waitForState(fresh, ['paused', 'ended', 'failed']);
       await fresh.focus('#fullscreen');
       await fresh.keyboard.press('Shift+Tab');

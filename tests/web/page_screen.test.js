@@ -60,34 +60,45 @@ const VIEWS = [
   ['phone-sideways', PHONE_SIDEWAYS],
 ];
 
+// Drawn by WebGL from the frame's bytes and the DAC, and by the 2D canvas from the host's pixels.
+const DRAWINGS = ['webgl2', '2d'];
+
 test(
     'the picture shows each frame pixel as the window\'s rule makes it, at every size',
     async () => {
       const expected = capturedFrame(ICON_FRAME);
-      for (const [name, options] of VIEWS) {
-        const page = await openPage(chromium.browser, options, url(`fps=0&pause-at=${ICON_FRAME}`));
-        await waitForState(page, ['paused', 'ended', 'failed']);
-        assert.equal(await page.evaluate(() => window.zorva.frame), ICON_FRAME, name);
-        const place = await expectPlace(page);
-        const canvas = await checkCanvas(page, expected);
-        assert.equal(
-            canvas.wrong, 0, `${name}: canvas pixels differ, the first at ${canvas.first}`);
-        const shot = await screenshot(page, `${name}.png`);
-        const result = await checkScreenshot(page, shot, expected);
-        assert.equal(result.wrong, 0, `${name}: ${result.wrong} pixels wrong: ${result.faults}`);
-        assert.equal(result.outsideNotBlack, 0, `${name}: pixels beside the picture are not black`);
-        assert.ok(
-            result.pure > result.mixed, `${name}: ${result.pure} pure, ${result.mixed} mixed`);
-        if (name === 'desktop') {
-          // 800 rows of 200: each frame row exactly four rows high, none mixed.
-          assert.deepEqual([place.h, place.down], [800, 4]);
+      for (const drawing of DRAWINGS) {
+        for (const [view, options] of VIEWS) {
+          const name = `${view}-${drawing}`;
+          const page = await openPage(
+              chromium.browser, options, url(`fps=0&pause-at=${ICON_FRAME}&draw=${drawing}`));
+          await waitForState(page, ['paused', 'ended', 'failed']);
+          assert.equal(await page.evaluate(() => window.zorva.frame), ICON_FRAME, name);
+          assert.equal(await page.evaluate(() => window.zorva.drawing), drawing, name);
+          const place = await expectPlace(page);
+          if (drawing === '2d') {
+            const canvas = await checkCanvas(page, expected);
+            assert.equal(
+                canvas.wrong, 0, `${name}: canvas pixels differ, the first at ${canvas.first}`);
+          }
+          const shot = await screenshot(page, `${name}.png`);
+          const result = await checkScreenshot(page, shot, expected);
+          assert.equal(result.wrong, 0, `${name}: ${result.wrong} pixels wrong: ${result.faults}`);
+          assert.equal(
+              result.outsideNotBlack, 0, `${name}: pixels beside the picture are not black`);
+          assert.ok(
+              result.pure > result.mixed, `${name}: ${result.pure} pure, ${result.mixed} mixed`);
+          if (view === 'desktop') {
+            // 800 rows of 200: each frame row exactly four rows high, none mixed.
+            assert.deepEqual([place.h, place.down], [800, 4]);
+          }
+          if (view === 'phone-sideways') {
+            // Held sideways, the picture takes the phone's whole height.
+            assert.equal(place.h, 390 * 3);
+          }
+          assert.deepEqual(page.errors, [], name);
+          await page.context().close();
         }
-        if (name === 'phone-sideways') {
-          // Held sideways, the picture takes the phone's whole height.
-          assert.equal(place.h, 390 * 3);
-        }
-        assert.deepEqual(page.errors, [], name);
-        await page.context().close();
       }
     });
 
@@ -203,8 +214,6 @@ test('the one-file page runs from a file: address and shows frame 0 byte for byt
   assert.ok(frame.equals(expected.frame), 'frame bytes differ');
   const palette = Buffer.from(await page.evaluate(() => window.zorva.paletteLevels()));
   assert.ok(palette.equals(expected.palette), 'palette levels differ');
-  const canvas = await checkCanvas(page, expected);
-  assert.equal(canvas.wrong, 0, `canvas pixels differ, the first at ${canvas.first}`);
   const result = await checkScreenshot(page, await screenshot(page, 'one-file.png'), expected);
   assert.equal(result.wrong, 0, `${result.wrong} pixels wrong: ${result.faults}`);
   // Nothing is loaded beside it.
