@@ -94,6 +94,8 @@ export function createGlPicture(canvas) {
   gl.texImage2D(gl.TEXTURE_2D, 0, gl.R8UI, 320, 200, 0, gl.RED_INTEGER, gl.UNSIGNED_BYTE, null);
   const dac = integerTexture(gl, 1, 256, 1);
   gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGB8UI, 256, 1, 0, gl.RGB_INTEGER, gl.UNSIGNED_BYTE, null);
+  // The levels last sent, none at first: a level is at most 63.
+  const shownLevels = new Uint8Array(768).fill(255);
   const uniform = (name) => gl.getUniformLocation(program, name);
   gl.uniform1i(uniform('frame'), 0);
   gl.uniform1i(uniform('dac'), 1);
@@ -118,9 +120,16 @@ export function createGlPicture(canvas) {
       gl.bindTexture(gl.TEXTURE_2D, frame.texture);
       gl.texSubImage2D(
           gl.TEXTURE_2D, 0, 0, 0, 320, 200, gl.RED_INTEGER, gl.UNSIGNED_BYTE, frameBytes);
-      gl.activeTexture(gl.TEXTURE1);
-      gl.bindTexture(gl.TEXTURE_2D, dac.texture);
-      gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, 0, 256, 1, gl.RGB_INTEGER, gl.UNSIGNED_BYTE, levels);
+      // The DAC goes up only when it has changed: most frames keep the palette.
+      let changed = false;
+      for (let i = 0; i < levels.length && !changed; ++i) changed = levels[i] !== shownLevels[i];
+      if (changed) {
+        shownLevels.set(levels);
+        gl.activeTexture(gl.TEXTURE1);
+        gl.bindTexture(gl.TEXTURE_2D, dac.texture);
+        gl.texSubImage2D(
+            gl.TEXTURE_2D, 0, 0, 0, 256, 1, gl.RGB_INTEGER, gl.UNSIGNED_BYTE, shownLevels);
+      }
       gl.uniform2f(place.origin, at.x, at.y);
       gl.uniform2f(place.size, at.w, at.h);
       gl.uniform2f(place.prescale, at.across, at.down);
