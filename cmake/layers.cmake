@@ -7,6 +7,8 @@
 #   runtime/   the language's real type and run-time errors: itself and the PC interface
 #   draw/      the drawing unit: itself, runtime/ and the PC interface
 #   core/      the demo: itself, draw/, runtime/ and the PC interface
+#   hosts/view/  where the picture goes, for every host that scales it: itself and the PC
+#              interface
 #   hosts/, tools/, tests/, bench/, fuzz/: the whole tree (the target zorva_whole_tree)
 #
 # The PC interface is pc.h and far.h, the facts of the PC in vga.h and keyboard.h, the setting
@@ -33,6 +35,7 @@ zorva_include_view(platform platform)
 zorva_include_view(runtime runtime ${ZORVA_PC_INTERFACE})
 zorva_include_view(draw draw runtime ${ZORVA_PC_INTERFACE})
 zorva_include_view(core core draw runtime ${ZORVA_PC_INTERFACE})
+zorva_include_view(view hosts/view ${ZORVA_PC_INTERFACE})
 
 # zorva_layer(TARGET VIEW): compiles TARGET's own sources against the view; what links TARGET
 # gets the whole tree.

@@ -20,7 +20,10 @@ set(cases
   "platform  platform/emulated/machine.h    yes"
   "platform  core/program.h                 no"
   "platform  runtime/real6.h                no"
-  "platform  hosts/headless/headless_pc.h   no")
+  "platform  hosts/headless/headless_pc.h   no"
+  "view      platform/vga.h                 yes"
+  "view      hosts/sdl/sdl_pc.h             no"
+  "view      platform/emulated/machine.h    no")
 
 set(probe "${CMAKE_CURRENT_BINARY_DIR}/include-rules-probe.cpp")
 set(failures "")
