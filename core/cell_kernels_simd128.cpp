@@ -1,6 +1,6 @@
 // The bulk steps in WebAssembly's 128-bit SIMD (wasm_simd128.h), for builds that target it
-// (-msimd128): the band colours and the wave colours two at a time, and the spread of cells
-// over pixels by 16 × 16 blocks. Filling stays plain. Like the AVX2 forms, they give the plain
+// (-msimd128): the band colours and the wave colours two at a time, the band fill and the spread
+// of cells over pixels sixteen cells at a time. Like the AVX2 forms, they give the plain
 // forms' bytes.
 #include "core/cell_kernels.h"
 
@@ -9,6 +9,8 @@
 #include <wasm_simd128.h>
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 
 #include "draw/draw.h"
 
@@ -27,6 +29,60 @@ void ColourBandsSimd128(const Real6* column_wave, std::uint8_t* band) {
         wasm_i32x4_add(wasm_i32x4_trunc_sat_f64x2_zero(rounded), wasm_i32x4_splat(32));
     band[b] = static_cast<std::uint8_t>(wasm_i32x4_extract_lane(colours, 0));
     band[b + 1] = static_cast<std::uint8_t>(wasm_i32x4_extract_lane(colours, 1));
+  }
+}
+
+// A column's rows go in groups of sixteen, the last one, 85..100, repeating rows 85..96 of the
+// group before with the same colours. Over sixteen rows the band index grows by at most 22, so
+// each group takes its colours from the 32 bytes of the table from the band index of its first
+// row on, through two byte swizzles, which yield 0 for a pick of 16 or more. What to pick
+// depends on the cell alone, so the compiler works it out from BandIndex.
+constexpr int kFillFirstRows[] = {1, 17, 33, 49, 65, 81, 85};
+constexpr int kFillGroupCount = static_cast<int>(std::size(kFillFirstRows));
+
+struct FillGroup {
+  std::uint8_t picks[16];  // each row's byte of the 32, from base on
+  std::uint8_t base;       // the band index of the group's first row
+};
+
+constexpr auto kFillGroups = [] {
+  std::array<std::array<FillGroup, kFillGroupCount>, kColumns + 1> groups{};
+  for (int h = 1; h <= kColumns; ++h) {
+    for (int g = 0; g < kFillGroupCount; ++g) {
+      FillGroup& group = groups[h][g];
+      group.base = static_cast<std::uint8_t>(BandIndex(h, kFillFirstRows[g]));
+      for (int i = 0; i < 16; ++i)
+        group.picks[i] =
+            static_cast<std::uint8_t>(BandIndex(h, kFillFirstRows[g] + i) - group.base);
+    }
+  }
+  return groups;
+}();
+
+static_assert(
+    [] {
+      for (int h = 1; h <= kColumns; ++h) {
+        for (const FillGroup& group : kFillGroups[h]) {
+          if (group.base + 32 > kBandTableBytes) return false;
+          for (const std::uint8_t pick : group.picks) {
+            if (pick > 31) return false;
+          }
+        }
+      }
+      return true;
+    }(),
+    "a group's colours lie beyond its 32 bytes of the table");
+
+void FillBandsSimd128(std::uint8_t (*field)[kFieldRows], const std::uint8_t* band) {
+  for (int h = 1; h <= kColumns; ++h) {
+    for (int g = 0; g < kFillGroupCount; ++g) {
+      const FillGroup& group = kFillGroups[h][g];
+      const v128_t picks = wasm_v128_load(group.picks);
+      const v128_t low = wasm_i8x16_swizzle(wasm_v128_load(band + group.base), picks);
+      const v128_t high = wasm_i8x16_swizzle(wasm_v128_load(band + group.base + 16),
+                                             wasm_i8x16_sub(picks, wasm_i8x16_splat(16)));
+      wasm_v128_store(&field[h][kFillFirstRows[g]], wasm_v128_or(low, high));
+    }
   }
 }
 
@@ -151,8 +207,8 @@ void PaintWavesSimd128(std::uint8_t (*field)[kFieldRows], const std::uint8_t (*m
 }  // namespace
 
 const CellKernels* Simd128CellKernels() {
-  static const CellKernels kernels = {ColourBandsSimd128, kPlainCellKernels.fill_bands,
-                                      PaintWavesSimd128, SpreadCellsSimd128};
+  static constexpr CellKernels kernels = {ColourBandsSimd128, FillBandsSimd128, PaintWavesSimd128,
+                                          SpreadCellsSimd128};
   return &kernels;
 }
 
