@@ -216,7 +216,10 @@ function showHint() {
   if (zorva.keyboardPaused) {
     hint.textContent = 'Paused: press a key to go on.';
   } else if (touchFirst) {
-    hint.textContent = 'Touch and hold the picture to end the demo; double-tap for full screen.';
+    // Where the browser allows no full screen, there is none to offer.
+    hint.textContent = document.fullscreenEnabled ?
+        'Touch and hold the picture to end the demo; double-tap for full screen.' :
+        'Touch and hold the picture to end the demo.';
   } else if (!document.hasFocus()) {
     hint.textContent = 'Click the page so that it gets the keys.';
   } else {
