@@ -184,7 +184,7 @@ async function expectFullscreen(page, on) {
   return state;
 }
 
-test('full screen comes and goes by the control and by a double click', async () => {
+test('full screen comes and goes by the control, a double click, F11 and Alt+Enter', async () => {
   const page = await openPage(chromium.browser, DESKTOP, url(''));
   await waitForFrames(page, 2);
   await page.click('#fullscreen');
@@ -196,6 +196,11 @@ test('full screen comes and goes by the control and by a double click', async ()
   await page.dblclick('#screen');
   await expectFullscreen(page, true);
   await page.dblclick('#screen');
+  await expectFullscreen(page, false);
+  // The window's own keys for it.
+  await page.keyboard.press('F11');
+  await expectFullscreen(page, true);
+  await page.keyboard.press('Alt+Enter');
   await expectFullscreen(page, false);
   // A double click is no hold: the run goes on.
   await waitForFrames(page, 35);
