@@ -1,28 +1,13 @@
 #include "hosts/sdl/arguments.h"
 
-#include <cstdio>
-#include <string>
-
-#include "tools/command_line/command_line.h"
-#include "tools/command_line/quoted.h"
+#include "hosts/native/arguments.h"
 
 namespace pc::sdl {
 
 namespace {
 
 using command_line::Entry;
-using command_line::Option;
 using command_line::Section;
-using command_line::Use;
-
-enum class ZorvaOption { kHelp, kVersion };
-
-constexpr Option kOptions[] = {
-    {static_cast<int>(ZorvaOption::kHelp), "--help", nullptr, nullptr, Use::kAlone,
-     command_line::kHelpDoes},
-    {static_cast<int>(ZorvaOption::kVersion), "--version", nullptr, nullptr, Use::kAlone,
-     command_line::kVersionDoes},
-};
 
 constexpr Entry kKeys[] = {
     {"Escape",
@@ -45,9 +30,7 @@ constexpr Entry kSignals[] = {
 };
 
 constexpr Entry kEnvironment[] = {
-    {"ZORVA_FPS",
-     "the pace in frames a second: a positive decimal number, or 0 for as fast as "
-     "the computer goes (default 70.086, the VGA's in mode 13h)"},
+    native::kPaceVariable,
     command_line::kVariable87,
     {"ZORVA_SCALE",
      "sharp (the default: the largest 4:3 area, sharply scaled) or whole (whole multiples of "
@@ -59,11 +42,11 @@ constexpr Entry kEnvironment[] = {
 
 constexpr Entry kExitStatus[] = {
     {"0", "Escape held, the window closed, SIGTERM or SIGHUP"},
-    {"2", "a bad command line"},
+    native::kUsageExit,
     {"69", "no window can be opened (no display)"},
     {"74", "the X11 display went away during the run"},
-    {"203", "the heap is too small for the back buffer (run-time error)"},
-    {"255", "a Ctrl-Break was noted during the run"},
+    native::kHeapExit,
+    native::kBreakExit,
 };
 
 constexpr Section kSections[] = {
@@ -78,7 +61,7 @@ constexpr command_line::Program kZorva = {
     "Plays the zorva demo in a window until Escape is held: 320 x 200 pixels in 256 colours as "
     "a VGA showed them in mode 13h, at 70.086 frames a second. The demo itself takes no "
     "arguments.",
-    kOptions,
+    native::kHelpAndVersion,
     kSections,
     "6 zorva",
 };
@@ -86,19 +69,7 @@ constexpr command_line::Program kZorva = {
 }  // namespace
 
 int AnswerArguments(int argc, const char* const* argv) {
-  const Option* option = argc == 2 ? command_line::FindOption(kZorva, argv[1]) : nullptr;
-  if (option == nullptr) {
-    const std::string problem =
-        argc == 2 ? "unknown option " + Quoted(argv[1]) : "one option at most";
-    std::fprintf(stderr, "zorva: %s; the demo takes no arguments, only --help or --version\n",
-                 problem.c_str());
-    return kUsageExitCode;
-  }
-  const std::string text = static_cast<ZorvaOption>(option->id) == ZorvaOption::kHelp
-                               ? command_line::HelpText(kZorva)
-                               : command_line::VersionText(kZorva);
-  std::fputs(text.c_str(), stdout);
-  return 0;
+  return native::AnswerArguments(kZorva, argc, argv);
 }
 
 }  // namespace pc::sdl

@@ -3,32 +3,17 @@
 #include <cstdlib>
 #include <memory>
 
+#include "hosts/native/exit_codes.h"
+#include "hosts/native/pacing.h"
+#include "hosts/native/signals.h"
+#include "hosts/native/terminal_console.h"
 #include "hosts/sdl/arguments.h"
-#include "hosts/sdl/pacing.h"
 #include "hosts/sdl/sdl_pc.h"
-#include "hosts/sdl/signals.h"
-#include "hosts/sdl/terminal.h"
 #include "platform/emulated/machine.h"
-#include "platform/vga.h"
 
 extern char** environ;
 
 namespace {
-
-// Neither 0, 203 nor 255, which the program itself ends with; EX_UNAVAILABLE of sysexits.h.
-constexpr int kNoWindowExitCode = 69;
-
-double FramesPerSecondSetting() {
-  double frames_per_second = kVgaFramesPerSecond;
-  const char* value = std::getenv("ZORVA_FPS");
-  if (value != nullptr && !pc::sdl::ParseFramesPerSecond(value, &frames_per_second)) {
-    std::fprintf(stderr,
-                 "zorva: ZORVA_FPS=\"%s\" is not a number of frames a second (a positive number, "
-                 "or 0 for as fast as possible); playing at %.3f\n",
-                 value, kVgaFramesPerSecond);
-  }
-  return frames_per_second;
-}
 
 pc::view::Scaling ScalingSetting() {
   pc::view::Scaling scaling = pc::view::Scaling::kSharp;
@@ -46,16 +31,16 @@ pc::view::Scaling ScalingSetting() {
 // The demo takes no arguments; the command line is read only to answer --help and --version.
 int main(int argc, char** argv) {
   if (argc > 1) return pc::sdl::AnswerArguments(argc, argv);
-  pc::sdl::WatchSignals();
-  const double frames_per_second = FramesPerSecondSetting();
-  pc::sdl::TerminalConsole console;
+  pc::native::WatchSignals();
+  const double frames_per_second = pc::native::FramesPerSecondSetting("zorva");
+  pc::native::TerminalConsole console;
   const auto host = std::make_unique<pc::sdl::SdlPc>(frames_per_second, ScalingSetting(), console);
   const char* problem = "";
   if (!host->Open(&problem)) {
     std::fprintf(
         stderr, "zorva: cannot open a window: %s; use zorva-capture to write the frames to files\n",
         problem);
-    return kNoWindowExitCode;
+    return pc::native::kNoDisplayExitCode;
   }
   // The program gets the process's environment, as DOS hands a program its own.
   pc::emulated::MachineConfig config;

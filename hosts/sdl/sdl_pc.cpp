@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "core/program.h"
-#include "hosts/sdl/key_map.h"
+#include "hosts/native/key_map.h"
+#include "hosts/native/signals.h"
 #include "hosts/sdl/screenshot.h"
-#include "hosts/sdl/signals.h"
 #include "hosts/sdl/x11_desktop.h"
 #include "platform/keyboard.h"
 #include "platform/pc.h"
@@ -114,7 +114,7 @@ Size DesktopSize() {
 
 }  // namespace
 
-SdlPc::SdlPc(double frames_per_second, Scaling scaling, TerminalConsole& console)
+SdlPc::SdlPc(double frames_per_second, Scaling scaling, native::TerminalConsole& console)
     : frames_per_second_(frames_per_second),
       scaling_(scaling),
       console_(console),
@@ -453,12 +453,12 @@ bool SdlPc::HandleKey(const SDL_KeyboardEvent& key, bool down) {
     return false;
   }
 
-  const PcKey* pc_key = PcKeyForUsage(scancode);
+  const native::PcKey* pc_key = native::PcKeyForUsage(scancode);
   if (pc_key == nullptr) return false;
-  const Modifiers modifiers = {(held & KMOD_SHIFT) != 0, (held & KMOD_CTRL) != 0,
-                               (held & KMOD_ALT) != 0, (held & KMOD_CAPS) != 0,
-                               (held & KMOD_NUM) != 0};
-  SendKey(*pc_key, down, modifiers);
+  const native::Modifiers modifiers = {(held & KMOD_SHIFT) != 0, (held & KMOD_CTRL) != 0,
+                                       (held & KMOD_ALT) != 0, (held & KMOD_CAPS) != 0,
+                                       (held & KMOD_NUM) != 0};
+  native::SendKey(*pc_key, down, modifiers);
   return down && key.repeat == 0;
 }
 
@@ -480,8 +480,8 @@ void SdlPc::SaveScreen(bool monitor_shape) {
 }
 
 void SdlPc::HandleSignals() {
-  if (TakeInterrupt()) emulated::PressCtrlBreak();
-  if (EndRequested()) end_requested_ = true;
+  if (native::TakeInterrupt()) emulated::PressCtrlBreak();
+  if (native::EndRequested()) end_requested_ = true;
 }
 
 void SdlPc::ToggleFullscreen() {

@@ -6,10 +6,10 @@
 // keyboard and Ctrl-Break would have done.
 #include <cstdint>
 
+#include "hosts/native/terminal_console.h"
 #include "hosts/sdl/event_wait.h"
 #include "hosts/sdl/frame_pixels.h"
 #include "hosts/sdl/sharp_scale.h"
-#include "hosts/sdl/terminal.h"
 #include "hosts/view/view_geometry.h"
 #include "platform/emulated/frame_pacer.h"
 #include "platform/emulated/machine.h"
@@ -31,7 +31,7 @@ using view::Size;
 
 class SdlPc : public emulated::Host {
  public:
-  SdlPc(double frames_per_second, Scaling scaling, TerminalConsole& console);
+  SdlPc(double frames_per_second, Scaling scaling, native::TerminalConsole& console);
   ~SdlPc() override;
   SdlPc(const SdlPc&) = delete;
   SdlPc& operator=(const SdlPc&) = delete;
@@ -76,7 +76,7 @@ class SdlPc : public emulated::Host {
 
   double frames_per_second_;
   Scaling scaling_;
-  TerminalConsole& console_;
+  native::TerminalConsole& console_;
   emulated::FramePacer pacer_;
   bool video_started_ = false;
   SDL_Window* window_ = nullptr;

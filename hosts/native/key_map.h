@@ -1,10 +1,10 @@
 #pragma once
 // The PC keyboard as the desktop's keys: each key, named by its USB HID usage (keyboard page 07h,
-// the numbering that SDL's scancodes follow), becomes the scan code set 1 bytes that a PC/AT
-// keyboard sends for it, and the character that the BIOS types for it.
+// the numbering that SDL's scancodes follow) or by the character it types, becomes the scan code
+// set 1 bytes that a PC/AT keyboard sends for it, and the character that the BIOS types for it.
 #include <cstdint>
 
-namespace pc::sdl {
+namespace pc::native {
 
 struct PcKey {
   std::uint8_t make_code;  // 01h..7Fh; the release is make_code + 80h
@@ -16,6 +16,14 @@ struct PcKey {
 
 // The key for a USB usage, or nullptr for a key that a PC keyboard does not have.
 const PcKey* PcKeyForUsage(int usage);
+
+// The key that types c on a US layout, and whether Shift goes with it: the main block's key where
+// a keypad key types the same. key is nullptr for a character that no key types.
+struct TypingKey {
+  const PcKey* key;
+  bool shift;
+};
+TypingKey KeyTyping(char c);
 
 // The bytes the keyboard sends for a press (down) or a release of key, in order.
 struct ScanBytes {
@@ -34,4 +42,4 @@ std::uint8_t TypedCharacter(const PcKey& key, Modifiers held);
 // order, and a press of a key that types puts its keystroke in the BIOS buffer.
 void SendKey(const PcKey& key, bool down, Modifiers held);
 
-}  // namespace pc::sdl
+}  // namespace pc::native

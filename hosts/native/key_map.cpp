@@ -1,8 +1,8 @@
-#include "hosts/sdl/key_map.h"
+#include "hosts/native/key_map.h"
 
 #include "platform/emulated/machine.h"
 
-namespace pc::sdl {
+namespace pc::native {
 
 namespace {
 
@@ -182,6 +182,16 @@ const PcKey* PcKeyForUsage(int usage) {
   return nullptr;
 }
 
+TypingKey KeyTyping(char c) {
+  if (c == 0) return {nullptr, false};
+  // The table runs in usage order, so the main block comes before the keypad.
+  for (const UsageKey& entry : kKeys) {
+    if (entry.key.normal == c) return {&entry.key, false};
+    if (entry.key.shifted == c) return {&entry.key, true};
+  }
+  return {nullptr, false};
+}
+
 ScanBytes KeyScanBytes(const PcKey& key, bool down) {
   const std::uint8_t code = down ? key.make_code : key.make_code | kReleaseBit;
   if (key.extended) return {{kExtendedPrefix, code}, 2};
@@ -207,4 +217,4 @@ void SendKey(const PcKey& key, bool down, Modifiers held) {
   }
 }
 
-}  // namespace pc::sdl
+}  // namespace pc::native

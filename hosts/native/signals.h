@@ -3,7 +3,7 @@
 // Ctrl-Break; SIGTERM and SIGHUP ask it to end, as closing its window does. The handlers only note
 // the signal; the host acts on it at its next keyboard poll.
 
-namespace pc::sdl {
+namespace pc::native {
 
 // Installs the handlers; SIGPIPE is ignored, so a closed standard output does not end the run.
 void WatchSignals();
@@ -14,4 +14,4 @@ bool TakeInterrupt();
 // Whether SIGTERM or SIGHUP has come.
 bool EndRequested();
 
-}  // namespace pc::sdl
+}  // namespace pc::native

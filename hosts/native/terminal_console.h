@@ -3,7 +3,7 @@
 // controlling terminal), whatever standard output and standard error were redirected to; with no
 // such terminal, standard error. Line ends are the host's: the carriage returns are dropped.
 
-namespace pc::sdl {
+namespace pc::native {
 
 class TerminalConsole {
  public:
@@ -20,4 +20,4 @@ class TerminalConsole {
   bool owned_;
 };
 
-}  // namespace pc::sdl
+}  // namespace pc::native

@@ -1,9 +1,9 @@
-#include "hosts/sdl/terminal.h"
+#include "hosts/native/terminal_console.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace pc::sdl {
+namespace pc::native {
 
 TerminalConsole::TerminalConsole()
     : fd_(open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC)), owned_(fd_ >= 0) {
@@ -19,4 +19,4 @@ void TerminalConsole::Write(char c) {
   [[maybe_unused]] const ssize_t written = write(fd_, &c, 1);
 }
 
-}  // namespace pc::sdl
+}  // namespace pc::native

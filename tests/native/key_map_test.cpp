@@ -1,5 +1,5 @@
-// The desktop's keys as a PC/AT keyboard's scan codes (set 1) and the characters the BIOS types.
-#include "hosts/sdl/key_map.h"
+// The keys as a PC/AT keyboard's scan codes (set 1) and the characters the BIOS types.
+#include "hosts/native/key_map.h"
 
 #include <gtest/gtest.h>
 
@@ -12,14 +12,14 @@
 
 namespace {
 
-using pc::sdl::KeyScanBytes;
-using pc::sdl::Modifiers;
-using pc::sdl::PcKey;
-using pc::sdl::PcKeyForUsage;
-using pc::sdl::TypedCharacter;
+using pc::native::KeyScanBytes;
+using pc::native::Modifiers;
+using pc::native::PcKey;
+using pc::native::PcKeyForUsage;
+using pc::native::TypedCharacter;
 
 std::vector<int> Bytes(const PcKey& key, bool down) {
-  const pc::sdl::ScanBytes sent = KeyScanBytes(key, down);
+  const pc::native::ScanBytes sent = KeyScanBytes(key, down);
   return std::vector<int>(sent.bytes, sent.bytes + sent.count);
 }
 
@@ -227,7 +227,7 @@ TEST_F(SendKeyTest, PortHoldsTheLastByteAndOnlyTypingPressesAreBuffered) {
       {"press Escape", 0x29, true, kCtrl, 0x01, {0x1E41, 0x1E41, 0x4800, 0x011B}},
   };
   for (const auto& event : kEvents) {
-    pc::sdl::SendKey(*PcKeyForUsage(event.usage), event.down, event.held);
+    pc::native::SendKey(*PcKeyForUsage(event.usage), event.down, event.held);
     EXPECT_EQ(pc::emulated::machine().port60, event.port60) << event.name;
     EXPECT_EQ(Buffer(), event.buffer) << event.name;
   }

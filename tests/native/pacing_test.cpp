@@ -1,5 +1,5 @@
-// The window's pace setting: which frames-a-second values it takes.
-#include "hosts/sdl/pacing.h"
+// The native hosts' pace setting: which frames-a-second values it takes.
+#include "hosts/native/pacing.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 namespace {
 
-using pc::sdl::ParseFramesPerSecond;
+using pc::native::ParseFramesPerSecond;
 
 TEST(FramesPerSecondSetting, TakesPlainDecimalNumbers) {
   const struct {

@@ -1,8 +1,8 @@
-#include "hosts/sdl/signals.h"
+#include "hosts/native/signals.h"
 
 #include <csignal>
 
-namespace pc::sdl {
+namespace pc::native {
 
 namespace {
 
@@ -43,4 +43,4 @@ bool EndRequested() {
   return g_end_requested != 0;
 }
 
-}  // namespace pc::sdl
+}  // namespace pc::native

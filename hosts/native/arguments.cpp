@@ -1,0 +1,28 @@
+#include "hosts/native/arguments.h"
+
+#include <cstdio>
+#include <string>
+
+#include "hosts/native/exit_codes.h"
+#include "tools/command_line/quoted.h"
+
+namespace pc::native {
+
+int AnswerArguments(const command_line::Program& program, int argc, const char* const* argv) {
+  const command_line::Option* option =
+      argc == 2 ? command_line::FindOption(program, argv[1]) : nullptr;
+  if (option == nullptr) {
+    const std::string problem =
+        argc == 2 ? "unknown option " + Quoted(argv[1]) : "one option at most";
+    std::fprintf(stderr, "%s: %s; the demo takes no arguments, only --help or --version\n",
+                 program.name, problem.c_str());
+    return kUsageExitCode;
+  }
+  const std::string text = static_cast<AloneOption>(option->id) == AloneOption::kHelp
+                               ? command_line::HelpText(program)
+                               : command_line::VersionText(program);
+  std::fputs(text.c_str(), stdout);
+  return 0;
+}
+
+}  // namespace pc::native

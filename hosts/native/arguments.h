@@ -1,0 +1,29 @@
+#pragma once
+// The native demo programs' command line: the demo takes no arguments, but each program answers
+// --help and --version from its own table, and the rows that every such program's help shares.
+#include "tools/command_line/command_line.h"
+
+namespace pc::native {
+
+// Answers a command line that has arguments: the help or the version on standard output and 0,
+// or for anything else one line on standard error and kUsageExitCode.
+int AnswerArguments(const command_line::Program& program, int argc, const char* const* argv);
+
+// The options, the pace variable and the exit codes that every such program has.
+enum class AloneOption { kHelp, kVersion };
+inline constexpr command_line::Option kHelpAndVersion[] = {
+    {static_cast<int>(AloneOption::kHelp), "--help", nullptr, nullptr, command_line::Use::kAlone,
+     command_line::kHelpDoes},
+    {static_cast<int>(AloneOption::kVersion), "--version", nullptr, nullptr,
+     command_line::Use::kAlone, command_line::kVersionDoes},
+};
+inline constexpr command_line::Entry kPaceVariable = {
+    "ZORVA_FPS",
+    "the pace in frames a second: a positive decimal number, or 0 for as fast as "
+    "the computer goes (default 70.086, the VGA's in mode 13h)"};
+inline constexpr command_line::Entry kUsageExit = {"2", "a bad command line"};
+inline constexpr command_line::Entry kHeapExit = {
+    "203", "the heap is too small for the back buffer (run-time error)"};
+inline constexpr command_line::Entry kBreakExit = {"255", "a Ctrl-Break was noted during the run"};
+
+}  // namespace pc::native
