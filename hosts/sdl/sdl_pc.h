@@ -8,7 +8,7 @@
 
 #include "hosts/native/terminal_console.h"
 #include "hosts/sdl/event_wait.h"
-#include "hosts/sdl/frame_pixels.h"
+#include "hosts/native/frame_pixels.h"
 #include "hosts/sdl/sharp_scale.h"
 #include "hosts/view/view_geometry.h"
 #include "platform/emulated/frame_pacer.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "hosts/sdl/frame_pixels.h"
+#include "hosts/native/frame_pixels.h"
 #include "hosts/view/view_geometry.h"
 #include "platform/vga.h"
 
@@ -123,7 +123,7 @@ TEST(DacColours, SixBitLevelsBecomeOpaqueEightBitColours) {
   pc::emulated::Rgb dac[256] = {};
   for (int i = 0; i < 8; ++i) dac[i * 36] = kCases[i].level;
   std::uint32_t colours[256];
-  pc::sdl::DacColours(dac, colours);
+  pc::native::DacColours(dac, colours);
   for (int i = 0; i < 8; ++i) EXPECT_EQ(colours[i * 36], kCases[i].colour) << "entry " << i * 36;
   EXPECT_EQ(colours[1], 0xFF000000u);
 }
@@ -134,7 +134,7 @@ TEST(FramePixels, EachIndexTakesItsEntrysColour) {
   std::uint32_t colours[256];
   for (int i = 0; i < 256; ++i) colours[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 65793);
   std::vector<std::uint32_t> pixels(kScreenPixels + 1, 0x12345678);
-  pc::sdl::FramePixels(indices.data(), colours, pixels.data());
+  pc::native::FramePixels(indices.data(), colours, pixels.data());
   for (int i = 0; i < kScreenPixels; ++i) {
     ASSERT_EQ(pixels[i], colours[indices[i]]) << "pixel " << i;
   }

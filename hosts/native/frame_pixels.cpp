@@ -1,9 +1,9 @@
-#include "hosts/sdl/frame_pixels.h"
+#include "hosts/native/frame_pixels.h"
 
 #include "platform/dac_colour.h"
 #include "platform/vga.h"
 
-namespace pc::sdl {
+namespace pc::native {
 
 void DacColours(const emulated::Rgb* dac, std::uint32_t* colours) {
   for (int i = 0; i < 256; ++i) {
@@ -16,4 +16,4 @@ void FramePixels(const std::uint8_t* indices, const std::uint32_t* colours, std:
   for (int i = 0; i < kScreenPixels; ++i) pixels[i] = colours[indices[i]];
 }
 
-}  // namespace pc::sdl
+}  // namespace pc::native

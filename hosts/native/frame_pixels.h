@@ -6,7 +6,7 @@
 #include "platform/emulated/machine.h"
 #include "platform/vga.h"
 
-namespace pc::sdl {
+namespace pc::native {
 
 // The 256 DAC entries as 0xAARRGGBB colours, opaque.
 void DacColours(const emulated::Rgb* dac, std::uint32_t* colours);
@@ -14,4 +14,4 @@ void DacColours(const emulated::Rgb* dac, std::uint32_t* colours);
 // Each of the kScreenPixels palette indices as its colour.
 void FramePixels(const std::uint8_t* indices, const std::uint32_t* colours, std::uint32_t* pixels);
 
-}  // namespace pc::sdl
+}  // namespace pc::native
