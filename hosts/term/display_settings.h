@@ -1,0 +1,36 @@
+#pragma once
+// How the terminal shows the picture: its colours and the symbols that make up each cell. Each
+// is the best that the terminal says it has, or what a variable asks for.
+namespace pc::term {
+
+enum class Colours {
+  kTrueColour,  // 24-bit colour
+  k256,         // the 240 colours of the xterm cube and grey ramp (not the 16 that themes change)
+  k16,          // the 16 system colours
+};
+
+enum class Symbols {
+  kHalves,     // upper and lower half blocks: two square pixels a cell, in any font
+  kQuadrants,  // 2 × 2 blocks
+  kSextants,   // 2 × 3 blocks, from Unicode 13: fonts without them show boxes
+};
+
+struct DisplaySettings {
+  Colours colours;
+  Symbols symbols;
+};
+
+// The colours that COLORTERM and TERM promise: truecolor or 24bit in COLORTERM, then 256color in
+// TERM; 16 otherwise. Either may be null.
+Colours ColoursOfTerminal(const char* colorterm, const char* term);
+
+// ZORVA_TERM_COLOURS (truecolour, 256 or 16) and ZORVA_TERM_SYMBOLS (halves, quadrants or
+// sextants); false, leaving *out alone, for any other value.
+bool ParseColours(const char* text, Colours* out);
+bool ParseSymbols(const char* text, Symbols* out);
+
+// The settings from the environment; a value that names none is said in one line on standard
+// error, and the default is used.
+DisplaySettings DisplaySettingsFromEnvironment();
+
+}  // namespace pc::term

@@ -1,0 +1,78 @@
+// zorva-term: the demo in the terminal it runs in, played until Escape is held.
+#include <unistd.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "hosts/native/exit_codes.h"
+#include "hosts/native/pacing.h"
+#include "hosts/native/signals.h"
+#include "hosts/native/terminal_console.h"
+#include "hosts/term/arguments.h"
+#include "hosts/term/display_settings.h"
+#include "hosts/term/job_signals.h"
+#include "hosts/term/term_pc.h"
+#include "hosts/term/terminal_session.h"
+#include "platform/emulated/machine.h"
+
+extern char** environ;
+
+namespace {
+
+// Why the picture cannot be shown, or null where it can. Nothing has been written to standard
+// output then, so a redirection to a file leaves it empty.
+const char* WhyNoTerminal() {
+  if (!isatty(STDOUT_FILENO)) return "standard output is not a terminal";
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0') return "TERM is not set, so the terminal is not known";
+  if (std::strcmp(term, "dumb") == 0) return "the terminal is dumb (TERM=dumb): it cannot draw";
+  return nullptr;
+}
+
+void ReportFigures(const pc::term::TermPc& host) {
+  const char* value = std::getenv("ZORVA_TERM_STATS");
+  if (value == nullptr || std::strcmp(value, "1") != 0) return;
+  const pc::term::OutputFigures& figures = host.figures();
+  const std::uint64_t shown = figures.frames_shown;
+  std::fprintf(stderr,
+               "zorva-term: %" PRIu64 " frames shown, %" PRIu64 " skipped, %" PRIu64
+               " bytes, %" PRIu64 " bytes a frame, keys by %s\n",
+               shown, figures.frames_skipped, figures.frame_bytes,
+               shown > 0 ? figures.frame_bytes / shown : 0,
+               host.kitty_keys() ? "the kitty protocol" : "characters");
+}
+
+}  // namespace
+
+// The demo takes no arguments; the command line is read only to answer --help and --version.
+int main(int argc, char** argv) {
+  if (argc > 1) return pc::term::AnswerArguments(argc, argv);
+  const char* problem = WhyNoTerminal();
+  pc::term::TerminalSession session;
+  if (problem == nullptr) session.Open(&problem);
+  if (problem != nullptr) {
+    std::fprintf(stderr,
+                 "zorva-term: %s; run it in a terminal, or use zorva-capture to write the frames "
+                 "to files\n",
+                 problem);
+    return pc::native::kNoDisplayExitCode;
+  }
+  // Every message about the settings comes before the terminal is taken over.
+  const double frames_per_second = pc::native::FramesPerSecondSetting("zorva-term");
+  const pc::term::DisplaySettings settings = pc::term::DisplaySettingsFromEnvironment();
+  pc::native::WatchSignals();
+  pc::term::WatchJobSignals();
+  pc::native::TerminalConsole console;
+  const auto host =
+      std::make_unique<pc::term::TermPc>(frames_per_second, settings, session, console);
+  // The program gets the process's environment, as DOS hands a program its own.
+  pc::emulated::MachineConfig config;
+  config.environment = environ;
+  const int exit_code = host->RunDemo(config);
+  std::fflush(stdout);
+  ReportFigures(*host);
+  return exit_code;
+}

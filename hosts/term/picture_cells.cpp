@@ -1,0 +1,25 @@
+#include "hosts/term/picture_cells.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pc::term {
+
+double CellShape(int columns, int rows, int width_pixels, int height_pixels) {
+  if (columns <= 0 || rows <= 0 || width_pixels <= 0 || height_pixels <= 0) return kUsualCellShape;
+  const double shape =
+      (static_cast<double>(height_pixels) / rows) / (static_cast<double>(width_pixels) / columns);
+  return shape >= 1.0 && shape <= 4.0 ? shape : kUsualCellShape;
+}
+
+CellArea PictureCells(int columns, int rows, double cell_shape) {
+  // The picture is 4 wide for 3 high: rows × shape cell widths high, columns cell widths wide.
+  const int fit_rows =
+      std::min(rows, static_cast<int>(std::floor(columns * 3.0 / (4.0 * cell_shape) + 1e-9)));
+  if (fit_rows <= 0) return {0, 0, 0, 0};
+  const int fit_columns =
+      std::clamp(static_cast<int>(std::lround(fit_rows * 4.0 * cell_shape / 3.0)), 1, columns);
+  return {(columns - fit_columns) / 2, (rows - fit_rows) / 2, fit_columns, fit_rows};
+}
+
+}  // namespace pc::term

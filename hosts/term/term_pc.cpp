@@ -1,0 +1,270 @@
+#include "hosts/term/term_pc.h"
+
+#include <poll.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <utility>
+
+#include "core/program.h"
+#include "hosts/native/frame_pixels.h"
+#include "hosts/native/key_map.h"
+#include "hosts/native/signals.h"
+#include "hosts/term/job_signals.h"
+#include "platform/keyboard.h"
+#include "platform/pc.h"
+
+namespace pc::term {
+
+namespace {
+
+// The kitty protocol's flags: disambiguate escape codes (1), report event types (2), report all
+// keys as escape codes (8), so that every key comes with its press and its release.
+constexpr int kKittyKeyFlags = 1 | 2 | 8;
+// Asks for the kitty protocol's flags, then for the device attributes, which every terminal
+// answers: an answer to the second without one to the first means no kitty protocol.
+constexpr char kQuery[] = "\x1B[?u\x1B[c";
+// How long the terminal may take to answer at the start (over a slow link, say).
+constexpr double kQuerySeconds = 2.0;
+// The status request sent after each frame; its answer says the terminal has taken the frame.
+constexpr char kStatusRequest[] = "\x1B[5n";
+// An answer that has not come in this long is taken as lost.
+constexpr double kLostAnswerSeconds = 2.0;
+// The frames sent whose answer may be awaited while the next is drawn.
+constexpr int kMostFramesInFlight = 1;
+// No single wait is longer, so that signals are looked at soon.
+constexpr double kLongestWaitSeconds = 0.01;
+constexpr double kUnpacedRefreshSeconds = 1.0 / 60;
+constexpr char kClear[] = "\x1B[0m\x1B[2J";
+
+void WaitForTerminal(int fd, bool write, double seconds) {
+  pollfd terminal = {fd, static_cast<short>(POLLIN | (write ? POLLOUT : 0)), 0};
+  const double clamped = std::clamp(seconds, 0.0, kLongestWaitSeconds);
+  timespec wait = {0, static_cast<long>(clamped * 1e9)};
+  ppoll(&terminal, 1, &wait, nullptr);
+}
+
+}  // namespace
+
+TermPc::TermPc(double frames_per_second, DisplaySettings settings, TerminalSession& session,
+               native::TerminalConsole& console)
+    : settings_(settings),
+      session_(session),
+      console_(console),
+      pacer_(frames_per_second, kUnpacedRefreshSeconds),
+      canvas_(settings),
+      writer_(settings.colours) {}
+
+int TermPc::RunDemo(const emulated::MachineConfig& config) {
+  session_.Enter();
+  QueryTerminal();
+  Relayout();
+  const int exit_code = emulated::Run(config, *this, [] { ZorvaMain(); });
+  Leave();
+  for (std::size_t i = 0; i < console_count_; ++i) console_.Write(console_text_[i]);
+  std::fwrite(output_text_, 1, output_count_, stdout);
+  return exit_code;
+}
+
+void TermPc::QueryTerminal() {
+  session_.WriteAll(kQuery, sizeof kQuery - 1);
+  const double deadline = Now() + kQuerySeconds;
+  bool kitty = false;
+  while (!status_answered_ && Now() < deadline) {
+    WaitForTerminal(session_.fd(), false, deadline - Now());
+    unsigned char bytes[256];
+    const std::size_t count = session_.Read(bytes, sizeof bytes);
+    reader_.Feed(bytes, count, Now());
+    InputEvent event;
+    // Keys typed meanwhile are dropped: the demo has not started.
+    while (reader_.Next(Now(), &event)) {
+      if (event.kind == InputKind::kKittyFlags) kitty = true;
+      if (event.kind == InputKind::kDeviceAttributes) status_answered_ = true;
+    }
+    if (native::EndRequested()) break;
+  }
+  if (kitty) {
+    session_.PushKeyFlags(kKittyKeyFlags);
+    reader_.SetReleasesReported(true);
+  }
+}
+
+// The answers to the status requests are awaited first, so that none comes after the terminal
+// is given back, where the shell would take it for typing.
+void TermPc::Leave() {
+  const double deadline = Now() + kLostAnswerSeconds;
+  while ((frames_in_flight_ > 0 || !session_.Idle()) && Now() < deadline) {
+    session_.WriteSome();
+    WaitForTerminal(session_.fd(), !session_.Idle(), deadline - Now());
+    unsigned char bytes[256];
+    const std::size_t count = session_.Read(bytes, sizeof bytes);
+    reader_.Feed(bytes, count, Now());
+    InputEvent event;
+    while (reader_.Next(Now(), &event)) {
+      if (event.kind == InputKind::kStatusReport) --frames_in_flight_;
+      if (event.kind == InputKind::kKey) native::SendKey(*event.key, event.down, event.held);
+    }
+  }
+  frames_in_flight_ = 0;
+  session_.Leave();
+}
+
+// After a stop: the terminal again, as the demo left it.
+void TermPc::Enter() {
+  session_.Enter();
+  frames_in_flight_ = 0;
+  Relayout();
+}
+
+// Ctrl-Z: the terminal is given back while the process is stopped, and taken again at fg. The
+// keys held go up, as they would on a PC whose keyboard is let go.
+void TermPc::Suspend() {
+  reader_.ReleaseAll();
+  Leave();
+  StopUntilContinued();
+  TakeContinue();
+  Enter();
+}
+
+void TermPc::Relayout() {
+  session_.WriteAll(kClear, sizeof kClear - 1);
+  writer_.Forget();
+  const TerminalSize size = session_.Size();
+  area_ = PictureCells(size.columns, size.rows,
+                       CellShape(size.columns, size.rows, size.width_pixels, size.height_pixels));
+  if (!canvas_.Resize(area_.columns, area_.rows)) area_ = {0, 0, 0, 0};
+  const std::size_t cells = static_cast<std::size_t>(area_.columns) * area_.rows;
+  cells_.assign(cells, Cell{});
+  shown_.assign(cells, Cell{});
+  output_.resize(CellWriter::MaxBytes(static_cast<int>(cells)) + sizeof kStatusRequest);
+  shown_valid_ = false;
+  ShowFrame(true);
+}
+
+void TermPc::OnKeyboardPoll(std::uint32_t /*poll*/) {
+  HandleSignals();
+  const emulated::PollPlan plan = pacer_.Plan(Now());
+  WaitUntil(plan.show_at);
+  if (plan.present && TakeFrame()) {
+    if (ReadyForFrame(Now())) {
+      ShowFrame(false);
+    } else {
+      ++figures_.frames_skipped;
+    }
+  }
+  HandleSignals();
+  if (emulated::Paused() && !end_requested_) HoldWhilePaused();
+  // Escape stays held, whatever keys come after the request to end.
+  if (end_requested_) emulated::KeyDown(kEscapeMakeCode, kEscapeCharacter);
+}
+
+// The BIOS holds the program after a Pause until a key that types is pressed.
+void TermPc::HoldWhilePaused() {
+  while (emulated::Paused() && !end_requested_) WaitUntil(Now() + kLongestWaitSeconds);
+}
+
+void TermPc::OnConsoleText(char c) {
+  if (console_count_ < kTextLimit) console_text_[console_count_++] = c;
+}
+
+void TermPc::OnStandardOutput(char c) {
+  if (output_count_ < kTextLimit) output_text_[output_count_++] = c;
+}
+
+bool TermPc::TakeFrame() {
+  const emulated::Machine& machine = emulated::machine();
+  if (machine.video_mode != kGraphicsMode13h) return false;
+  native::DacColours(machine.dac, colours_);
+  native::FramePixels(emulated::FrameBuffer(), colours_, pixels_);
+  have_frame_ = true;
+  return true;
+}
+
+bool TermPc::ReadyForFrame(double now) {
+  if (!session_.Idle()) return false;
+  if (frames_in_flight_ > 0 && now - last_answer_ > kLostAnswerSeconds) frames_in_flight_ = 0;
+  return frames_in_flight_ <= kMostFramesInFlight;
+}
+
+void TermPc::ShowFrame(bool redraw) {
+  if (!have_frame_ || area_.columns == 0) return;
+  canvas_.Draw(pixels_, cells_.data());
+  std::size_t count =
+      writer_.Write(shown_valid_ ? shown_.data() : nullptr, cells_.data(), area_, output_.data());
+  if (status_answered_) {
+    std::copy(kStatusRequest, kStatusRequest + sizeof kStatusRequest - 1, output_.data() + count);
+    count += sizeof kStatusRequest - 1;
+    if (frames_in_flight_++ == 0) last_answer_ = Now();
+  }
+  session_.Send(output_.data(), count);
+  std::swap(cells_, shown_);
+  shown_valid_ = true;
+  if (!redraw) ++figures_.frames_shown;
+  figures_.frame_bytes += count;
+}
+
+void TermPc::WaitUntil(double due) {
+  for (;;) {
+    HandleSignals();
+    if (end_requested_) return;
+    const double now = Now();
+    if (TakeInput(now)) return;
+    session_.WriteSome();
+    if (now >= due) return;
+    const double wake = std::min(due, reader_.NextDue());
+    WaitForTerminal(session_.fd(), !session_.Idle(), wake - now);
+  }
+}
+
+bool TermPc::TakeInput(double now) {
+  unsigned char bytes[256];
+  for (int reads = 0; reads < 4; ++reads) {
+    const std::size_t count = session_.Read(bytes, sizeof bytes);
+    if (count == 0) break;
+    reader_.Feed(bytes, count, now);
+  }
+  InputEvent event;
+  while (reader_.Next(now, &event)) {
+    switch (event.kind) {
+      case InputKind::kKey:
+        native::SendKey(*event.key, event.down, event.held);
+        // A key press ends the batch, so that the program sees it before a release after it.
+        if (event.down) return true;
+        break;
+      case InputKind::kBreak:
+        emulated::PressCtrlBreak();
+        break;
+      case InputKind::kPause:
+        emulated::PressPause();
+        return true;
+      case InputKind::kSuspend:
+        Suspend();
+        break;
+      case InputKind::kStatusReport:
+        if (frames_in_flight_ > 0) --frames_in_flight_;
+        last_answer_ = now;
+        break;
+      case InputKind::kKittyFlags:
+      case InputKind::kDeviceAttributes:
+        break;
+    }
+  }
+  return false;
+}
+
+void TermPc::HandleSignals() {
+  if (native::TakeInterrupt()) emulated::PressCtrlBreak();
+  if (native::EndRequested()) end_requested_ = true;
+  if (TakeSuspendRequest()) Suspend();
+  if (TakeContinue()) Enter();
+  if (TakeResize()) Relayout();
+}
+
+double TermPc::Now() const {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace pc::term

@@ -1,0 +1,99 @@
+#pragma once
+// The terminal host: the emulated PC with its display in the terminal that the program runs in,
+// drawn through chafa, and its keyboard at the terminal's keys. As in the window, the program
+// yields only at its keyboard poll, once a frame right after the present: there the host holds
+// the poll until the frame is due, meanwhile reading keys and writing the last frame's bytes as
+// the terminal takes them, then sends what changed of the new frame.
+//
+// Output that backs up costs frames, never the pace or keys: a frame is drawn only once the
+// terminal has taken the bytes of the one before (the writes never wait) and has answered the
+// status request sent after the one before that, so at most one frame is on its way while the
+// next is drawn. Frames that come meanwhile are skipped; the next one drawn brings the screen up
+// to date, since only what differs from what was sent goes out.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "hosts/native/terminal_console.h"
+#include "hosts/term/cell_canvas.h"
+#include "hosts/term/cell_writer.h"
+#include "hosts/term/display_settings.h"
+#include "hosts/term/key_reader.h"
+#include "hosts/term/picture_cells.h"
+#include "hosts/term/terminal_session.h"
+#include "platform/emulated/frame_pacer.h"
+#include "platform/emulated/machine.h"
+#include "platform/vga.h"
+
+namespace pc::term {
+
+// What a run sent, for ZORVA_TERM_STATS.
+struct OutputFigures {
+  std::uint64_t frames_shown = 0, frames_skipped = 0;
+  std::uint64_t frame_bytes = 0;  // the bytes of the frames shown, redraws included
+};
+
+class TermPc : public emulated::Host {
+ public:
+  TermPc(double frames_per_second, DisplaySettings settings, TerminalSession& session,
+         native::TerminalConsole& console);
+
+  // Takes the terminal over, runs the demo from process start to its end, gives the terminal
+  // back and writes the console's text there; returns the exit code.
+  int RunDemo(const emulated::MachineConfig& config);
+
+  const OutputFigures& figures() const { return figures_; }
+  bool kitty_keys() const { return reader_.ReleasesReported(); }
+
+  void OnKeyboardPoll(std::uint32_t poll) override;
+  void OnConsoleText(char c) override;
+  void OnStandardOutput(char c) override;
+
+ private:
+  // Asks the terminal whether it speaks the kitty keyboard protocol and waits for its answers.
+  void QueryTerminal();
+  void Enter();
+  void Leave();
+  void Suspend();
+  // Fits the picture to the terminal's size and draws it afresh.
+  void Relayout();
+  // Copies the frame on the machine's display, where it shows one.
+  bool TakeFrame();
+  // Draws the last frame taken and sends what changed, where the terminal is ready for it.
+  void ShowFrame(bool redraw);
+  bool ReadyForFrame(double now);
+  void WaitUntil(double due);
+  // Reads the terminal's input; true once a key press has been handed to the PC.
+  bool TakeInput(double now);
+  void HandleSignals();
+  void HoldWhilePaused();
+  double Now() const;
+
+  DisplaySettings settings_;
+  TerminalSession& session_;
+  native::TerminalConsole& console_;
+  emulated::FramePacer pacer_;
+  KeyReader reader_;
+  CellCanvas canvas_;
+  CellWriter writer_;
+  CellArea area_ = {0, 0, 0, 0};
+  bool status_answered_ = false;  // the terminal answers status requests
+  int frames_in_flight_ = 0;      // frames sent whose status request is not answered yet
+  double last_answer_ = 0;
+  bool end_requested_ = false;
+  bool have_frame_ = false;
+  bool shown_valid_ = false;  // shown_ holds what the terminal shows
+  OutputFigures figures_;
+  std::vector<Cell> cells_, shown_;
+  std::vector<char> output_;
+  std::uint32_t colours_[256] = {};
+  std::uint32_t pixels_[kScreenPixels] = {};
+  // The console's text and the standard output, written once the terminal is given back.
+  static constexpr std::size_t kTextLimit = 4096;
+  char console_text_[kTextLimit] = {};
+  std::size_t console_count_ = 0;
+  char output_text_[kTextLimit] = {};
+  std::size_t output_count_ = 0;
+};
+
+}  // namespace pc::term
