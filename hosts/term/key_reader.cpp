@@ -112,7 +112,7 @@ void KeyReader::Feed(const std::uint8_t* bytes, std::size_t count, double now) {
 
 bool KeyReader::Next(double now, InputEvent* event) {
   now_ = now;
-  if (pending_count_ > 0 && now - pending_since_ >= kEscapeWaitSeconds) FlushPending();
+  if (pending_count_ > 0 && now >= pending_since_ + kEscapeWaitSeconds) FlushPending();
   if (queue_count_ == 0) {
     // The earliest timed release that is due.
     std::size_t due = held_count_;
