@@ -1,0 +1,396 @@
+#!/usr/bin/env python3
+"""zorva-term in tmux, driven as a user would: what the screen shows, read back cell by cell and
+compared with frame 0 of zorva-capture as chafa draws it at that size; how each way out gives
+the terminal back; the picture following the terminal's size; the bytes a frame.
+
+tmux 3.3a does not speak the kitty keyboard protocol, so the keys here take the fallback (the
+kitty path's parser has unit tests of its own). Paths come from the environment: ZORVA_TERM,
+ZORVA_CAPTURE and ZORVA_TERM_CELLS (which gives the cells that a frame becomes).
+"""
+import os
+import re
+import shlex
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+ZORVA_TERM = os.environ.get("ZORVA_TERM", "")
+ZORVA_CAPTURE = os.environ.get("ZORVA_CAPTURE", "")
+ZORVA_TERM_CELLS = os.environ.get("ZORVA_TERM_CELLS", "")
+SKIPPED_EXIT_CODE = 77
+NO_TERMINAL_EXIT_CODE = 69
+# Generous, for sanitizer builds on a busy machine; a run that works is done long before.
+TIMEOUT_SECONDS = 60
+# Slow enough that frame 0 stays on the screen for the whole of a test.
+FRAME_0_PACE = "0.002"
+FAREWELL = "ZORVA demoja."
+UPPER_HALF, LOWER_HALF, FULL_BLOCK = "\u2580", "\u2584", "\u2588"
+
+work = None
+frame_0 = None
+
+
+def setUpModule():
+    global work, frame_0
+    work = tempfile.mkdtemp(prefix="zorva-term-test.")
+    frame_0 = os.path.join(work, "frame-0.raw")
+    subprocess.run([ZORVA_CAPTURE, "--frames", "0", "-o", frame_0], check=True,
+                   stderr=subprocess.DEVNULL)
+
+
+def tearDownModule():
+    shutil.rmtree(work, ignore_errors=True)
+
+
+def wait_for(condition, what, timeout=TIMEOUT_SECONDS):
+    """Polls condition until it gives something true, and returns that; fails after timeout."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError("timed out waiting for " + what)
+        time.sleep(0.05)
+
+
+def read(path, mode="r"):
+    with open(path, mode) as f:
+        return f.read()
+
+
+def picture_area(columns, rows):
+    """The cells the picture takes in a terminal of that size whose cells are twice as high as
+    wide: the largest 4:3 area, centred, as (left, top, columns, rows)."""
+    fit_rows = min(rows, columns * 3 // 8)
+    fit_columns = min(columns, int(fit_rows * 8 / 3 + 0.5))
+    return (columns - fit_columns) // 2, (rows - fit_rows) // 2, fit_columns, fit_rows
+
+
+def expected_halves(columns, rows, colours):
+    """Frame 0 as chafa's cells at that size: for each cell, the colours of its upper and lower
+    half."""
+    lines = subprocess.run(
+        [ZORVA_TERM_CELLS, frame_0, str(columns), str(rows), colours, "halves"], check=True,
+        capture_output=True, text=True).stdout.splitlines()
+    halves = []
+    for line in lines:
+        row = []
+        for cell in line.split(" "):
+            symbol, foreground, background = (int(part, 16) for part in cell.split(":"))
+            row.append(cell_halves(chr(symbol), foreground, background))
+        halves.append(row)
+    return halves
+
+
+def cell_halves(symbol, foreground, background):
+    if symbol == " ":
+        return background, background
+    if symbol == FULL_BLOCK:
+        return foreground, foreground
+    if symbol == UPPER_HALF:
+        return foreground, background
+    if symbol == LOWER_HALF:
+        return background, foreground
+    return None  # not a symbol that halves use
+
+
+SGR = re.compile(r"\x1b\[([0-9;:]*)m")
+
+
+def decode_screen(text):
+    """The cells of `tmux capture-pane -e` output: rows of (symbol, foreground, background), the
+    colours as 0xRRGGBB for true colour, ("i", n) for palette colour n, None for the default."""
+    foreground = background = None
+    screen = []
+    for line in text.split("\n"):
+        row = []
+        at = 0
+        while at < len(line):
+            match = SGR.match(line, at)
+            if match:
+                foreground, background = apply_sgr(match.group(1), foreground, background)
+                at = match.end()
+                continue
+            row.append((line[at], foreground, background))
+            at += 1
+        screen.append(row)
+    return screen
+
+
+def apply_sgr(parameters, foreground, background):
+    values = [int(value) if value else 0 for value in re.split("[;:]", parameters)]
+    i = 0
+    while i < len(values):
+        value = values[i]
+        if value == 0:
+            foreground = background = None
+        elif value in (38, 48) and i + 1 < len(values):
+            if values[i + 1] == 2:
+                colour = values[i + 2] << 16 | values[i + 3] << 8 | values[i + 4]
+                i += 4
+            else:
+                colour = ("i", values[i + 2])
+                i += 2
+            if value == 38:
+                foreground = colour
+            else:
+                background = colour
+        elif value == 39:
+            foreground = None
+        elif value == 49:
+            background = None
+        elif 30 <= value <= 37 or 90 <= value <= 97:
+            foreground = ("i", value - 30 if value < 90 else value - 90 + 8)
+        elif 40 <= value <= 47 or 100 <= value <= 107:
+            background = ("i", value - 40 if value < 100 else value - 100 + 8)
+        i += 1
+    return foreground, background
+
+
+def palette_index(colour):
+    return colour[1] if isinstance(colour, tuple) else colour
+
+
+class Tmux:
+    """A tmux server of its own, with one pane running a command in sh."""
+
+    def __init__(self, columns, rows, command, environment):
+        self.socket = "zorva-term-test-%d-%d" % (os.getpid(), id(self))
+        self.files = tempfile.mkdtemp(dir=work)
+        env = " ".join("%s=%s" % (name, shlex.quote(value)) for name, value in environment.items())
+        script = os.path.join(self.files, "run.sh")
+        with open(script, "w") as f:
+            # The shell outlives a Ctrl-C, which goes to the program and the shell alike.
+            f.write("trap : INT\n")
+            f.write("stty -a > %s/stty-before\n" % self.files)
+            f.write("env %s %s\n" % (env, command))
+            f.write("echo $? > %s/exit-code.new && mv %s/exit-code.new %s/exit-code\n"
+                    % ((self.files,) * 3))
+            f.write("stty -a > %s/stty-after\n" % self.files)
+            f.write("exec sleep 1000\n")
+        self.tmux("-f", "/dev/null", "new-session", "-d", "-s", "test", "-x", str(columns),
+                  "-y", str(rows), "sh " + script)
+
+    def tmux(self, *arguments):
+        return subprocess.run(["tmux", "-L", self.socket] + list(arguments), check=True,
+                              capture_output=True, text=True).stdout
+
+    def close(self):
+        subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True)
+
+    def screen(self):
+        return self.tmux("capture-pane", "-e", "-N", "-p", "-t", "test")
+
+    def text(self):
+        return self.tmux("capture-pane", "-p", "-t", "test")
+
+    def keys(self, *keys):
+        self.tmux("send-keys", "-t", "test", *keys)
+
+    def exit_code(self):
+        path = os.path.join(self.files, "exit-code")
+        return int(read(path)) if os.path.exists(path) else None
+
+    def wait_for_exit(self):
+        return wait_for(lambda: self.exit_code() is not None and (self.exit_code(),), "the end")[0]
+
+    def file(self, name):
+        return read(os.path.join(self.files, name))
+
+    def program_pid(self):
+        found = subprocess.run(["pgrep", "-f", "-n", "^" + re.escape(ZORVA_TERM) + "$"],
+                               capture_output=True, text=True).stdout.split()
+        return int(found[0]) if found else None
+
+
+class TerminalTest(unittest.TestCase):
+    def start(self, columns=80, rows=24, colours="256", pace=FRAME_0_PACE, command=None,
+              **settings):
+        environment = {"TERM": "tmux-256color", "ZORVA_FPS": pace, "ZORVA_TERM_COLOURS": colours,
+                       "ZORVA_TERM_STATS": "1"}
+        environment.update(settings)
+        stderr = " 2> %s/stderr"
+        tmux = Tmux(columns, rows, command or shlex.quote(ZORVA_TERM) + stderr % "$(dirname $0)",
+                    environment)
+        self.addCleanup(tmux.close)
+        return tmux
+
+    def mismatches(self, tmux, columns, rows, colours):
+        """How many of the picture's cells differ from frame 0 at that size; the cells outside
+        it must keep the terminal's own colours."""
+        left, top, width, height = picture_area(columns, rows)
+        want = expected_halves(width, height, colours)
+        screen = decode_screen(tmux.screen())
+        wrong = 0
+        for y in range(rows):
+            row = screen[y] if y < len(screen) else []
+            for x in range(columns):
+                symbol, foreground, background = row[x] if x < len(row) else (" ", None, None)
+                inside = left <= x < left + width and top <= y < top + height
+                if not inside:
+                    wrong += foreground is not None or background is not None
+                    continue
+                if symbol == " ":
+                    foreground = background  # a space shows no foreground
+                if symbol == FULL_BLOCK:
+                    background = foreground
+                if foreground is None or background is None:
+                    wrong += 1
+                    continue
+                shown = cell_halves(symbol, palette_index(foreground), palette_index(background))
+                wrong += shown != want[y - top][x - left]
+        return wrong
+
+    def wait_for_frame_0(self, tmux, columns, rows, colours):
+        try:
+            wait_for(lambda: self.mismatches(tmux, columns, rows, colours) == 0,
+                     "frame 0 at %dx%d in %s colours" % (columns, rows, colours))
+        except AssertionError:
+            self.fail("%d cells differ from frame 0 at %dx%d in %s colours"
+                      % (self.mismatches(tmux, columns, rows, colours), columns, rows, colours))
+
+    def test_frame_0_at_each_size_and_colour_depth(self):
+        for columns, rows, colours in ((80, 24, "256"), (80, 24, "truecolour"),
+                                       (120, 40, "truecolour"), (61, 45, "256")):
+            with self.subTest(size="%dx%d" % (columns, rows), colours=colours):
+                tmux = self.start(columns, rows, colours)
+                self.wait_for_frame_0(tmux, columns, rows, colours)
+                tmux.keys("Escape")
+                self.assertEqual(tmux.wait_for_exit(), 0)
+                tmux.close()
+
+    def test_resize_mid_run_redraws_at_the_new_size(self):
+        tmux = self.start(80, 24, "truecolour")
+        self.wait_for_frame_0(tmux, 80, 24, "truecolour")
+        tmux.tmux("resize-window", "-t", "test", "-x", "100", "-y", "37")
+        self.wait_for_frame_0(tmux, 100, 37, "truecolour")
+        tmux.tmux("resize-window", "-t", "test", "-x", "50", "-y", "30")
+        self.wait_for_frame_0(tmux, 50, 30, "truecolour")
+        tmux.keys("Escape")
+        self.assertEqual(tmux.wait_for_exit(), 0)
+
+    def assert_given_back(self, tmux, lines):
+        """The terminal as it was: the main screen with the farewell, then the given lines, and
+        the same modes (stty -a) as before the run."""
+        text = wait_for(lambda: tmux.exit_code() is not None and tmux.text(), "the end")
+        shown = [line for line in text.splitlines() if line.strip()]
+        self.assertEqual(shown[:len(lines)], lines, text)
+        self.assertEqual(tmux.file("stty-after"), tmux.file("stty-before"))
+        self.assertNotIn("\x1b[?1049h", tmux.screen(), "the main screen shows")
+
+    def test_each_way_out_gives_the_terminal_back(self):
+        def escape(tmux):
+            tmux.keys("Escape")
+
+        def interrupt_then_escape(tmux):
+            tmux.keys("C-c")
+            escape(tmux)
+
+        def signal(number):
+            return lambda tmux: os.kill(tmux.program_pid(), number)
+
+        for name, end, exit_code, lines in (
+                ("Escape", escape, 0, [FAREWELL]),
+                ("Ctrl-C, then Escape", interrupt_then_escape, 255, [FAREWELL, "^C"]),
+                ("SIGTERM", signal(15), 0, [FAREWELL]),
+                ("SIGHUP", signal(1), 0, [FAREWELL])):
+            with self.subTest(name):
+                tmux = self.start()
+                self.wait_for_frame_0(tmux, 80, 24, "256")
+                end(tmux)
+                self.assertEqual(tmux.wait_for_exit(), exit_code)
+                self.assert_given_back(tmux, lines)
+                tmux.close()
+
+    def test_ctrl_z_and_fg_give_the_terminal_back_and_take_it_again(self):
+        shell = "PS1='$ ' bash --norc --noprofile -i"
+        tmux = self.start(command=shell)
+        wait_for(lambda: "$" in tmux.text(), "the shell's prompt")
+        files = tmux.files
+        tmux.keys("stty -a > %s/stty-shell; %s 2> %s/stderr" % (files, ZORVA_TERM, files), "Enter")
+        self.wait_for_frame_0(tmux, 80, 24, "256")
+        tmux.keys("C-z")
+        wait_for(lambda: "Stopped" in tmux.text(), "the stop")
+        tmux.keys("stty -a > %s/stty-stopped" % files, "Enter")
+        wait_for(lambda: os.path.exists(os.path.join(files, "stty-stopped")) and
+                 tmux.file("stty-stopped"), "stty while stopped")
+        self.assertEqual(tmux.file("stty-stopped"), tmux.file("stty-shell"))
+        tmux.keys("fg", "Enter")
+        self.wait_for_frame_0(tmux, 80, 24, "256")
+        tmux.keys("Escape")
+        wait_for(lambda: FAREWELL in tmux.text(), "the farewell")
+        tmux.keys("echo code=$?", "Enter")
+        wait_for(lambda: "code=0" in tmux.text(), "exit code 0")
+
+    def test_no_terminal_no_picture(self):
+        for name, command, stdout_empty in (
+                ("standard output to a file", "%s > %s/stdout", True),
+                ("TERM=dumb", "env TERM=dumb %s", False)):
+            with self.subTest(name):
+                files = tempfile.mkdtemp(dir=work)
+                tmux = self.start(command=(command % (shlex.quote(ZORVA_TERM), files)
+                                           if stdout_empty else command % shlex.quote(ZORVA_TERM))
+                                  + " 2> %s/stderr" % files)
+                self.assertEqual(tmux.wait_for_exit(), NO_TERMINAL_EXIT_CODE)
+                message = read(os.path.join(files, "stderr"))
+                self.assertEqual(message.count("\n"), 1, message)
+                self.assertTrue(message.startswith("zorva-term: "), message)
+                if stdout_empty:
+                    self.assertEqual(read(os.path.join(files, "stdout")), "")
+                self.assertNotIn("\x1b[?1049h", tmux.screen())
+                tmux.close()
+
+    def test_bytes_a_frame_on_a_real_run(self):
+        """At the demo's own pace, what goes to the terminal a frame, against a whole frame."""
+        figures = {}
+        for colours in ("256", "truecolour"):
+            full = self.run_for_figures(colours, FRAME_0_PACE, frames=0)
+            paced = self.run_for_figures(colours, "70.086", frames=70)
+            self.assertGreater(paced["shown"], 0)
+            figures[colours] = (full["per frame"], paced)
+        # Changed cells only: three quarters of the pixels change from one frame to the next,
+        # but in 256 colours some of the cells stay as they were, and the frames after the
+        # first cost less than a whole one.
+        self.assertLess(figures["256"][1]["per frame"], figures["256"][0] * 0.95)
+        for colours, (full, paced) in figures.items():
+            print("\n80x24 %s: a whole frame %d bytes; at 70.086 a second %d bytes a frame, "
+                  "%d frames shown, %d skipped" % (colours, full, paced["per frame"],
+                                                  paced["shown"], paced["skipped"]),
+                  file=sys.stderr)
+
+    def run_for_figures(self, colours, pace, frames):
+        tmux = self.start(80, 24, colours, pace=pace)
+        piped = os.path.join(tmux.files, "piped")
+        tmux.tmux("pipe-pane", "-o", "-t", "test", "cat >> %s" % piped)
+        if frames == 0:
+            self.wait_for_frame_0(tmux, 80, 24, colours)
+        else:
+            # Frames go out: one status request each.
+            wait_for(lambda: os.path.exists(piped) and
+                     read(piped, "rb").count(b"\x1b[5n") >= frames, "%d frames" % frames)
+        tmux.keys("Escape")
+        self.assertEqual(tmux.wait_for_exit(), 0)
+        report = tmux.file("stderr")
+        match = re.search(r"(\d+) frames shown, (\d+) skipped, (\d+) bytes, (\d+) bytes a frame",
+                          report)
+        self.assertIsNotNone(match, report)
+        shown, skipped, total, per_frame = (int(group) for group in match.groups())
+        # The terminal got at least the frames' bytes, and little else.
+        wait_for(lambda: os.path.getsize(piped) >= total, "the piped output")
+        self.assertLess(os.path.getsize(piped) - total, 1000)
+        tmux.close()
+        return {"shown": shown, "skipped": skipped, "bytes": total, "per frame": per_frame}
+
+
+if __name__ == "__main__":
+    programs = (ZORVA_TERM, ZORVA_CAPTURE, ZORVA_TERM_CELLS)
+    if not all(os.access(program, os.X_OK) for program in programs):
+        sys.exit("set ZORVA_TERM, ZORVA_CAPTURE and ZORVA_TERM_CELLS to the programs")
+    if shutil.which("tmux") is None:
+        print("skipped: missing tmux")
+        sys.exit(SKIPPED_EXIT_CODE)
+    unittest.main(verbosity=2)
