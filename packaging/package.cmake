@@ -5,9 +5,9 @@ set(CPACK_PACKAGE_NAME zorva)
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_CONTACT "${ZORVA_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_COMPONENTS_ALL demo capture doc)
+set(CPACK_COMPONENTS_ALL demo term capture doc)
 set(CPACK_STRIP_FILES ON)
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small full-screen VGA demo, played in a window")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small full-screen VGA demo, played in a window or a terminal")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "A pixel-exact re-creation of a small full-screen PC demo: 320x200 pixels in
 256 colours, as a VGA showed them in mode 13h, at 70.086 frames a second. It
@@ -16,6 +16,7 @@ the word ZORVA embossed in grey, and a shrunken copy of the whole terrain
 bobbing in a black frame.
 
 zorva plays it in a window, sharply scaled to the 4:3 shape of a VGA monitor;
+zorva-term plays it in a terminal, over SSH too, drawn with chafa's blocks;
 zorva-capture writes its frames to PNG pictures, a looping GIF animation, raw
 frames or, through ffmpeg, a lossless video.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

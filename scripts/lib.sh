@@ -72,11 +72,15 @@ need_packages() {
 }
 
 BUILD_PACKAGES=(cmake make g++ pkg-config libpng-dev libgif-dev libgtest-dev libbenchmark-dev libsdl2-dev)
+# zorva-term, the demo in a terminal, draws through chafa; the window's scripts/demo does without.
+TERM_PACKAGES=(libchafa-dev)
 # What the tests need beyond the build: ffmpeg, to read back the videos zorva-capture writes.
 TEST_PACKAGES=(ffmpeg)
 # What the tests of zorva's window need: a virtual X display, synthetic keys, window properties,
 # screenshots, and a window manager for the tests that need one.
 WINDOW_TEST_PACKAGES=(python3 xvfb xdotool x11-utils imagemagick openbox)
+# What the tests of zorva-term drive it with: a terminal that reads its screen back.
+TERM_TEST_PACKAGES=(python3 tmux)
 # What CPack needs to make the Debian package: dpkg-shlibdeps (in dpkg-dev) and file.
 PACKAGE_PACKAGES=(dpkg-dev file)
 # What checks the installed files as a distribution would: lintian, the desktop entry's and the

@@ -33,6 +33,9 @@ std::vector<Program> Programs() {
 #ifdef ZORVA_PATH
   programs.push_back({"zorva", ZORVA_PATH, ZORVA_MANUAL_DIR "/zorva.6"});
 #endif
+#ifdef ZORVA_TERM_PATH
+  programs.push_back({"zorva-term", ZORVA_TERM_PATH, ZORVA_MANUAL_DIR "/zorva-term.6"});
+#endif
   return programs;
 }
 
@@ -204,23 +207,23 @@ TEST_F(CommandLineTest, ManualPagesTagWhatTheHelpLists) {
   }
 }
 
-#ifdef ZORVA_PATH
-// The demo takes no arguments: anything but --help or --version alone is refused, before any
-// window is opened.
-TEST_F(CommandLineTest, ZorvaRefusesEveryOtherCommandLine) {
-  const Program zorva = {"zorva", ZORVA_PATH, ""};
-  const std::vector<std::vector<std::string>> refused = {
-      {""}, {"-h"}, {"--frames"}, {"demo"}, {"--help", "x"}, {"--version", "--help"}, {"x", "y"},
-  };
-  for (const std::vector<std::string>& arguments : refused) {
-    const std::string how = Describe(arguments);
-    EXPECT_EQ(Run(zorva, arguments), 2) << how;
-    EXPECT_TRUE(IsOneLine(stderr_)) << how << ": " << stderr_;
-    EXPECT_TRUE(stderr_.starts_with("zorva: ")) << how << ": " << stderr_;
-    EXPECT_NE(stderr_.find("only --help or --version"), std::string::npos) << how;
-    EXPECT_EQ(stdout_, "") << how;
+// The demos take no arguments: anything but --help or --version alone is refused, before any
+// window is opened or the terminal taken over.
+TEST_F(CommandLineTest, TheDemosRefuseEveryOtherCommandLine) {
+  for (const Program& demo : Programs()) {
+    if (demo.name != "zorva" && demo.name != "zorva-term") continue;
+    const std::vector<std::vector<std::string>> refused = {
+        {""}, {"-h"}, {"--frames"}, {"demo"}, {"--help", "x"}, {"--version", "--help"}, {"x", "y"},
+    };
+    for (const std::vector<std::string>& arguments : refused) {
+      const std::string how = demo.name + " " + Describe(arguments);
+      EXPECT_EQ(Run(demo, arguments), 2) << how;
+      EXPECT_TRUE(IsOneLine(stderr_)) << how << ": " << stderr_;
+      EXPECT_TRUE(stderr_.starts_with(demo.name + ": ")) << how << ": " << stderr_;
+      EXPECT_NE(stderr_.find("only --help or --version"), std::string::npos) << how;
+      EXPECT_EQ(stdout_, "") << how;
+    }
   }
 }
-#endif
 
 }  // namespace

@@ -23,7 +23,9 @@ set(cases
   "platform  hosts/headless/headless_pc.h   no"
   "view      platform/vga.h                 yes"
   "view      hosts/sdl/sdl_pc.h             no"
-  "view      platform/emulated/machine.h    no")
+  "view      platform/emulated/machine.h    no"
+  "core      hosts/term/term_pc.h           no"
+  "draw      hosts/native/key_map.h         no")
 
 set(probe "${CMAKE_CURRENT_BINARY_DIR}/include-rules-probe.cpp")
 set(failures "")
