@@ -1,6 +1,9 @@
 #pragma once
 // The native demo programs' command line: the demo takes no arguments, but each program answers
 // --help and --version from its own table, and the rows that every such program's help shares.
+#include <array>
+#include <span>
+
 #include "tools/command_line/command_line.h"
 
 namespace pc::native {
@@ -25,5 +28,16 @@ inline constexpr command_line::Entry kUsageExit = {"2", "a bad command line"};
 inline constexpr command_line::Entry kHeapExit = {
     "203", "the heap is too small for the back buffer (run-time error)"};
 inline constexpr command_line::Entry kBreakExit = {"255", "a Ctrl-Break was noted during the run"};
+
+// The sections of such a program's help after its options, in their order.
+constexpr std::array<command_line::Section, 4> DemoSections(
+    std::span<const command_line::Entry> keys, std::span<const command_line::Entry> signals,
+    std::span<const command_line::Entry> environment,
+    std::span<const command_line::Entry> exit_status) {
+  return {{{"Keys", keys},
+           {"Signals", signals},
+           {"Environment", environment},
+           {"Exit status", exit_status}}};
+}
 
 }  // namespace pc::native

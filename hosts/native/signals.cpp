@@ -16,21 +16,21 @@ void NoteEndRequest(int) {
   g_end_requested = 1;
 }
 
-void Handle(int signal_number, void (*handler)(int)) {
+}  // namespace
+
+void HandleSignal(int signal_number, void (*handler)(int), bool restart) {
   struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
+  action.sa_flags = restart ? SA_RESTART : 0;
   sigaction(signal_number, &action, nullptr);
 }
 
-}  // namespace
-
 void WatchSignals() {
-  Handle(SIGINT, NoteInterrupt);
-  Handle(SIGTERM, NoteEndRequest);
-  Handle(SIGHUP, NoteEndRequest);
-  Handle(SIGPIPE, SIG_IGN);
+  HandleSignal(SIGINT, NoteInterrupt, true);
+  HandleSignal(SIGTERM, NoteEndRequest, true);
+  HandleSignal(SIGHUP, NoteEndRequest, true);
+  HandleSignal(SIGPIPE, SIG_IGN, true);
 }
 
 bool TakeInterrupt() {

@@ -5,6 +5,10 @@
 
 namespace pc::native {
 
+// Installs handler for signal_number. With restart, the system calls it interrupts go on
+// (SA_RESTART); without, they end with EINTR, so that a wait ends at once to look at it.
+void HandleSignal(int signal_number, void (*handler)(int), bool restart);
+
 // Installs the handlers; SIGPIPE is ignored, so a closed standard output does not end the run.
 void WatchSignals();
 

@@ -7,7 +7,6 @@ namespace pc::sdl {
 namespace {
 
 using command_line::Entry;
-using command_line::Section;
 
 constexpr Entry kKeys[] = {
     {"Escape",
@@ -49,12 +48,7 @@ constexpr Entry kExitStatus[] = {
     native::kBreakExit,
 };
 
-constexpr Section kSections[] = {
-    {"Keys", kKeys},
-    {"Signals", kSignals},
-    {"Environment", kEnvironment},
-    {"Exit status", kExitStatus},
-};
+constexpr auto kSections = native::DemoSections(kKeys, kSignals, kEnvironment, kExitStatus);
 
 constexpr command_line::Program kZorva = {
     "zorva",

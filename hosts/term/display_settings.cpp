@@ -1,5 +1,6 @@
 #include "hosts/term/display_settings.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,23 @@ bool Is(const char* text, const char* name) {
   return text != nullptr && std::strcmp(text, name) == 0;
 }
 
+template <typename Value>
+struct Named {
+  const char* name;
+  Value value;
+};
+
+template <typename Value, std::size_t count>
+bool Find(const Named<Value> (&names)[count], const char* text, Value* out) {
+  for (const Named<Value>& named : names) {
+    if (Is(text, named.name)) {
+      *out = named.value;
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 Colours ColoursOfTerminal(const char* colorterm, const char* term) {
@@ -21,29 +39,18 @@ Colours ColoursOfTerminal(const char* colorterm, const char* term) {
 }
 
 bool ParseColours(const char* text, Colours* out) {
-  if (Is(text, "truecolour") || Is(text, "truecolor")) {
-    *out = Colours::kTrueColour;
-  } else if (Is(text, "256")) {
-    *out = Colours::k256;
-  } else if (Is(text, "16")) {
-    *out = Colours::k16;
-  } else {
-    return false;
-  }
-  return true;
+  constexpr Named<Colours> kNames[] = {{"truecolour", Colours::kTrueColour},
+                                       {"truecolor", Colours::kTrueColour},
+                                       {"256", Colours::k256},
+                                       {"16", Colours::k16}};
+  return Find(kNames, text, out);
 }
 
 bool ParseSymbols(const char* text, Symbols* out) {
-  if (Is(text, "halves")) {
-    *out = Symbols::kHalves;
-  } else if (Is(text, "quadrants")) {
-    *out = Symbols::kQuadrants;
-  } else if (Is(text, "sextants")) {
-    *out = Symbols::kSextants;
-  } else {
-    return false;
-  }
-  return true;
+  constexpr Named<Symbols> kNames[] = {{"halves", Symbols::kHalves},
+                                       {"quadrants", Symbols::kQuadrants},
+                                       {"sextants", Symbols::kSextants}};
+  return Find(kNames, text, out);
 }
 
 DisplaySettings DisplaySettingsFromEnvironment() {

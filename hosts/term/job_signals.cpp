@@ -2,6 +2,8 @@
 
 #include <csignal>
 
+#include "hosts/native/signals.h"
+
 namespace pc::term {
 
 namespace {
@@ -20,14 +22,6 @@ void NoteResize(int) {
   g_resized = 1;
 }
 
-// Without SA_RESTART, so that a wait for the terminal ends at once to look at the signal.
-void Handle(int signal_number, void (*handler)(int)) {
-  struct sigaction action {};
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  sigaction(signal_number, &action, nullptr);
-}
-
 bool Take(volatile std::sig_atomic_t& flag) {
   if (flag == 0) return false;
   flag = 0;
@@ -37,9 +31,9 @@ bool Take(volatile std::sig_atomic_t& flag) {
 }  // namespace
 
 void WatchJobSignals() {
-  Handle(SIGTSTP, NoteSuspend);
-  Handle(SIGCONT, NoteContinue);
-  Handle(SIGWINCH, NoteResize);
+  native::HandleSignal(SIGTSTP, NoteSuspend, false);
+  native::HandleSignal(SIGCONT, NoteContinue, false);
+  native::HandleSignal(SIGWINCH, NoteResize, false);
 }
 
 bool TakeSuspendRequest() {
@@ -53,13 +47,13 @@ bool TakeResize() {
 }
 
 void StopUntilContinued() {
-  Handle(SIGTSTP, SIG_DFL);
+  native::HandleSignal(SIGTSTP, SIG_DFL, false);
   sigset_t tstp;
   sigemptyset(&tstp);
   sigaddset(&tstp, SIGTSTP);
   sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
   raise(SIGTSTP);  // stops here until SIGCONT
-  Handle(SIGTSTP, NoteSuspend);
+  native::HandleSignal(SIGTSTP, NoteSuspend, false);
 }
 
 }  // namespace pc::term
