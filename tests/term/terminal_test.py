@@ -17,6 +17,8 @@ import tempfile
 import time
 import unittest
 
+from screen_cells import FULL_BLOCK, cell_halves, decode_screen, palette_index
+
 ZORVA_TERM = os.environ.get("ZORVA_TERM", "")
 ZORVA_CAPTURE = os.environ.get("ZORVA_CAPTURE", "")
 ZORVA_TERM_CELLS = os.environ.get("ZORVA_TERM_CELLS", "")
@@ -27,7 +29,6 @@ TIMEOUT_SECONDS = 60
 # Slow enough that frame 0 stays on the screen for the whole of a test.
 FRAME_0_PACE = "0.002"
 FAREWELL = "ZORVA demoja."
-UPPER_HALF, LOWER_HALF, FULL_BLOCK = "\u2580", "\u2584", "\u2588"
 
 work = None
 frame_0 = None
@@ -84,75 +85,6 @@ def expected_halves(columns, rows, colours):
             row.append(cell_halves(chr(symbol), foreground, background))
         halves.append(row)
     return halves
-
-
-def cell_halves(symbol, foreground, background):
-    if symbol == " ":
-        return background, background
-    if symbol == FULL_BLOCK:
-        return foreground, foreground
-    if symbol == UPPER_HALF:
-        return foreground, background
-    if symbol == LOWER_HALF:
-        return background, foreground
-    return None  # not a symbol that halves use
-
-
-SGR = re.compile(r"\x1b\[([0-9;:]*)m")
-
-
-def decode_screen(text):
-    """The cells of `tmux capture-pane -e` output: rows of (symbol, foreground, background), the
-    colours as 0xRRGGBB for true colour, ("i", n) for palette colour n, None for the default."""
-    foreground = background = None
-    screen = []
-    for line in text.split("\n"):
-        row = []
-        at = 0
-        while at < len(line):
-            match = SGR.match(line, at)
-            if match:
-                foreground, background = apply_sgr(match.group(1), foreground, background)
-                at = match.end()
-                continue
-            row.append((line[at], foreground, background))
-            at += 1
-        screen.append(row)
-    return screen
-
-
-def apply_sgr(parameters, foreground, background):
-    values = [int(value) if value else 0 for value in re.split("[;:]", parameters)]
-    i = 0
-    while i < len(values):
-        value = values[i]
-        if value == 0:
-            foreground = background = None
-        elif value in (38, 48) and i + 1 < len(values):
-            if values[i + 1] == 2:
-                colour = values[i + 2] << 16 | values[i + 3] << 8 | values[i + 4]
-                i += 4
-            else:
-                colour = ("i", values[i + 2])
-                i += 2
-            if value == 38:
-                foreground = colour
-            else:
-                background = colour
-        elif value == 39:
-            foreground = None
-        elif value == 49:
-            background = None
-        elif 30 <= value <= 37 or 90 <= value <= 97:
-            foreground = ("i", value - 30 if value < 90 else value - 90 + 8)
-        elif 40 <= value <= 47 or 100 <= value <= 107:
-            background = ("i", value - 40 if value < 100 else value - 100 + 8)
-        i += 1
-    return foreground, background
-
-
-def palette_index(colour):
-    return colour[1] if isinstance(colour, tuple) else colour
 
 
 class Tmux:
