@@ -37,8 +37,8 @@ constexpr Entry kEnvironment[] = {
      "truecolour, 256 (the 240 colours of the xterm cube and greys) or 16; by default truecolour "
      "where COLORTERM is truecolor or 24bit, 256 where TERM has 256color, else 16"},
     {"ZORVA_TERM_SYMBOLS",
-     "the blocks each cell is drawn with: halves (the default: two square pixels a cell), "
-     "quadrants or sextants (where the font has them)"},
+     "the blocks each cell is drawn with: halves (the default: a half block, two square "
+     "pixels a cell), quadrants or sextants (where the font has them)"},
     {"ZORVA_TERM_STATS",
      "set to 1: at the end, one line on standard error with the frames shown and skipped and "
      "the bytes a frame"},

@@ -22,6 +22,7 @@ struct Cell {
 
 inline constexpr std::uint32_t kSpace = 0x20;
 inline constexpr std::uint32_t kFullBlock = 0x2588;
+inline constexpr std::uint32_t kLowerHalf = 0x2584;
 
 class CellCanvas {
  public:

@@ -10,7 +10,7 @@ enum class Colours {
 };
 
 enum class Symbols {
-  kHalves,     // upper and lower half blocks: two square pixels a cell, in any font
+  kHalves,     // the lower half block and the space: two square pixels a cell, in any font
   kQuadrants,  // 2 × 2 blocks
   kSextants,   // 2 × 3 blocks, from Unicode 13: fonts without them show boxes
 };
