@@ -7,13 +7,18 @@ tmux 3.3a does not speak the kitty keyboard protocol, so the keys here take the 
 kitty path's parser has unit tests of its own). Paths come from the environment: ZORVA_TERM,
 ZORVA_CAPTURE and ZORVA_TERM_CELLS (which gives the cells that a frame becomes).
 """
+import fcntl
 import os
+import pty
 import re
+import select
 import shlex
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
+import termios
 import time
 import unittest
 
@@ -316,6 +321,65 @@ class TerminalTest(unittest.TestCase):
         self.assertLess(os.path.getsize(piped) - total, 1000)
         tmux.close()
         return {"shown": shown, "skipped": skipped, "bytes": total, "per frame": per_frame}
+
+
+class SlowTerminalTest(unittest.TestCase):
+    """A terminal that takes the output a tenth as fast as the frames come: this test is the
+    terminal, on a pseudo-terminal of its own, answering the queries as it reads them."""
+
+    # Bytes read a turn, and the turns a second: 20 KB a second, where 256 colours at the
+    # demo's pace need some 500.
+    CHUNK, TURN_SECONDS = 400, 0.02
+    FRAMES_BEFORE_ESCAPE = 8
+
+    def test_a_slow_terminal_costs_frames_not_keys(self):
+        pid, fd = pty.fork()
+        if pid == 0:
+            fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 80, 0, 0))
+            env = dict(os.environ, TERM="xterm-256color", ZORVA_TERM_COLOURS="256",
+                       ZORVA_TERM_STATS="1")
+            env.pop("ZORVA_FPS", None)
+            try:
+                os.execve(ZORVA_TERM, [ZORVA_TERM], env)
+            finally:
+                os._exit(127)
+        output = b""
+        answered = {b"\x1b[c": 0, b"\x1b[5n": 0}
+        escape_sent = False
+        deadline = time.monotonic() + TIMEOUT_SECONDS
+        while time.monotonic() < deadline:
+            fast = escape_sent  # once Escape is sent, the terminal keeps up again
+            ready, _, _ = select.select([fd], [], [], self.TURN_SECONDS)
+            if ready:
+                try:
+                    chunk = os.read(fd, 65536 if fast else self.CHUNK)
+                except OSError:  # the program has ended and the pseudo-terminal is closed
+                    break
+                if not chunk:
+                    break
+                output += chunk
+            # The answers to the queries read so far, as a terminal gives them.
+            for query, answer in ((b"\x1b[c", b"\x1b[?1;2c"), (b"\x1b[5n", b"\x1b[0n")):
+                for _ in range(output.count(query) - answered[query]):
+                    os.write(fd, answer)
+                answered[query] = output.count(query)
+            if not escape_sent and answered[b"\x1b[5n"] >= self.FRAMES_BEFORE_ESCAPE:
+                os.write(fd, b"\x1b")
+                escape_sent = True
+            if not fast:
+                time.sleep(self.TURN_SECONDS)
+        _, status = os.waitpid(pid, 0)
+        os.close(fd)
+        self.assertTrue(escape_sent, "fewer than %d frames came" % self.FRAMES_BEFORE_ESCAPE)
+        # The key came through the backed-up output: the run ended as Escape ends it.
+        self.assertEqual(os.waitstatus_to_exitcode(status), 0, output[-300:])
+        self.assertIn(FAREWELL.encode(), output)
+        report = re.search(rb"(\d+) frames shown, (\d+) skipped", output)
+        self.assertIsNotNone(report, output[-300:])
+        shown, skipped = int(report.group(1)), int(report.group(2))
+        # The pace went on: most frames were skipped rather than shown late.
+        self.assertGreater(skipped, 2 * shown, report.group(0))
+        print("\na terminal taking 20 KB a second: %s" % report.group(0).decode(), file=sys.stderr)
 
 
 if __name__ == "__main__":
