@@ -10,6 +10,9 @@
 
 #include "fuzz/capture_options_check.h"
 #include "fuzz/draw_harness.h"
+#ifdef ZORVA_KEY_FUZZ
+#include "fuzz/key_reader_check.h"
+#endif
 
 namespace {
 
@@ -46,5 +49,15 @@ TEST(FuzzInputs, CaptureCommandLinesAreSound) {
     EXPECT_EQ(capture_fuzz::CheckCaptureOptions(data.data(), data.size()), "") << name;
   }
 }
+
+#ifdef ZORVA_KEY_FUZZ
+TEST(FuzzInputs, TerminalKeyReadingIsSound) {
+  const auto inputs = KeptInputs("key_reader");
+  ASSERT_GE(inputs.size(), 6u);
+  for (const auto& [name, data] : inputs) {
+    EXPECT_EQ(key_fuzz::CheckKeyReading(data.data(), data.size()), "") << name;
+  }
+}
+#endif
 
 }  // namespace
