@@ -40,11 +40,14 @@ constexpr double kLongestWaitSeconds = 0.01;
 constexpr double kUnpacedRefreshSeconds = 1.0 / 60;
 constexpr char kClear[] = "\x1B[0m\x1B[2J";
 
-void WaitForTerminal(int fd, bool write, double seconds) {
+// Waits for input, or for room to write, up to seconds (at most kLongestWaitSeconds); false once
+// the terminal has hung up.
+bool WaitForTerminal(int fd, bool write, double seconds) {
   pollfd terminal = {fd, static_cast<short>(POLLIN | (write ? POLLOUT : 0)), 0};
   const double clamped = std::clamp(seconds, 0.0, kLongestWaitSeconds);
   timespec wait = {0, static_cast<long>(clamped * 1e9)};
   ppoll(&terminal, 1, &wait, nullptr);
+  return (terminal.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0;
 }
 
 }  // namespace
@@ -98,7 +101,7 @@ void TermPc::Leave() {
   const double deadline = Now() + kLostAnswerSeconds;
   while ((frames_in_flight_ > 0 || !session_.Idle()) && Now() < deadline) {
     session_.WriteSome();
-    WaitForTerminal(session_.fd(), !session_.Idle(), deadline - Now());
+    if (!WaitForTerminal(session_.fd(), !session_.Idle(), deadline - Now())) break;
     unsigned char bytes[256];
     const std::size_t count = session_.Read(bytes, sizeof bytes);
     reader_.Feed(bytes, count, Now());
