@@ -3,8 +3,9 @@
 compared with frame 0 of zorva-capture as chafa draws it at that size; how each way out gives
 the terminal back; the picture following the terminal's size; the bytes a frame.
 
-tmux 3.3a does not speak the kitty keyboard protocol, so the keys here take the fallback (the
-kitty path's parser has unit tests of its own). Paths come from the environment: ZORVA_TERM,
+tmux 3.3a does not speak the kitty keyboard protocol, so the keys there take the fallback; the
+kitty path, a terminal that takes the output slowly and one that hangs up are tested on a
+pseudo-terminal whose other end the test itself plays (the parser has unit tests too). Paths come from the environment: ZORVA_TERM,
 ZORVA_CAPTURE and ZORVA_TERM_CELLS (which gives the cells that a frame becomes).
 """
 import fcntl
@@ -323,18 +324,21 @@ class TerminalTest(unittest.TestCase):
         return {"shown": shown, "skipped": skipped, "bytes": total, "per frame": per_frame}
 
 
-class SlowTerminalTest(unittest.TestCase):
-    """A terminal that takes the output a tenth as fast as the frames come: this test is the
-    terminal, on a pseudo-terminal of its own, answering the queries as it reads them."""
+class PseudoTerminal:
+    """zorva-term on a pseudo-terminal of its own, 80 x 24 cells, with this test as the terminal:
+    it reads the output (a chunk at a time, or all there is) and answers the queries as it reads
+    them, the kitty protocol's too where kitty is set."""
 
-    # Bytes read a turn, and the turns a second: 20 KB a second, where 256 colours at the
-    # demo's pace need some 500.
-    CHUNK, TURN_SECONDS = 400, 0.02
-    FRAMES_BEFORE_ESCAPE = 8
+    QUERIES = {b"\x1b[c": b"\x1b[?1;2c", b"\x1b[5n": b"\x1b[0n"}
 
-    def test_a_slow_terminal_costs_frames_not_keys(self):
-        pid, fd = pty.fork()
-        if pid == 0:
+    def __init__(self, kitty=False):
+        self.queries = dict(self.QUERIES)
+        if kitty:
+            self.queries[b"\x1b[?u"] = b"\x1b[?0u"
+        self.answered = {query: 0 for query in self.queries}
+        self.output = b""
+        self.pid, self.fd = pty.fork()
+        if self.pid == 0:
             fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 80, 0, 0))
             env = dict(os.environ, TERM="xterm-256color", ZORVA_TERM_COLOURS="256",
                        ZORVA_TERM_STATS="1")
@@ -343,43 +347,99 @@ class SlowTerminalTest(unittest.TestCase):
                 os.execve(ZORVA_TERM, [ZORVA_TERM], env)
             finally:
                 os._exit(127)
-        output = b""
-        answered = {b"\x1b[c": 0, b"\x1b[5n": 0}
-        escape_sent = False
+
+    def frames(self):
+        return self.output.count(b"\x1b[5n")
+
+    def read(self, most=65536, wait=0.02):
+        """Reads up to most bytes and answers what was asked; False once the program is gone."""
+        ready, _, _ = select.select([self.fd], [], [], wait)
+        if ready:
+            try:
+                chunk = os.read(self.fd, most)
+            except OSError:  # the program has ended and the pseudo-terminal is closed
+                return False
+            if not chunk:
+                return False
+            self.output += chunk
+        for query, answer in self.queries.items():
+            for _ in range(self.output.count(query) - self.answered[query]):
+                os.write(self.fd, answer)
+            self.answered[query] = self.output.count(query)
+        return True
+
+    def read_until(self, condition, what):
         deadline = time.monotonic() + TIMEOUT_SECONDS
-        while time.monotonic() < deadline:
-            fast = escape_sent  # once Escape is sent, the terminal keeps up again
-            ready, _, _ = select.select([fd], [], [], self.TURN_SECONDS)
-            if ready:
-                try:
-                    chunk = os.read(fd, 65536 if fast else self.CHUNK)
-                except OSError:  # the program has ended and the pseudo-terminal is closed
-                    break
-                if not chunk:
-                    break
-                output += chunk
-            # The answers to the queries read so far, as a terminal gives them.
-            for query, answer in ((b"\x1b[c", b"\x1b[?1;2c"), (b"\x1b[5n", b"\x1b[0n")):
-                for _ in range(output.count(query) - answered[query]):
-                    os.write(fd, answer)
-                answered[query] = output.count(query)
-            if not escape_sent and answered[b"\x1b[5n"] >= self.FRAMES_BEFORE_ESCAPE:
-                os.write(fd, b"\x1b")
-                escape_sent = True
-            if not fast:
-                time.sleep(self.TURN_SECONDS)
-        _, status = os.waitpid(pid, 0)
-        os.close(fd)
-        self.assertTrue(escape_sent, "fewer than %d frames came" % self.FRAMES_BEFORE_ESCAPE)
-        # The key came through the backed-up output: the run ended as Escape ends it.
-        self.assertEqual(os.waitstatus_to_exitcode(status), 0, output[-300:])
-        self.assertIn(FAREWELL.encode(), output)
-        report = re.search(rb"(\d+) frames shown, (\d+) skipped", output)
-        self.assertIsNotNone(report, output[-300:])
-        shown, skipped = int(report.group(1)), int(report.group(2))
+        while not condition():
+            if time.monotonic() > deadline or not self.read():
+                raise AssertionError("no %s: %r" % (what, self.output[-300:]))
+
+    def type(self, data):
+        os.write(self.fd, data)
+
+    def finish(self):
+        """Reads to the end and gives the exit code."""
+        deadline = time.monotonic() + TIMEOUT_SECONDS
+        while time.monotonic() < deadline and self.read():
+            pass
+        _, status = os.waitpid(self.pid, 0)
+        os.close(self.fd)
+        return os.waitstatus_to_exitcode(status)
+
+    def report(self):
+        match = re.search(rb"(\d+) frames shown, (\d+) skipped.*keys by ([a-z ]+)", self.output)
+        return (int(match.group(1)), int(match.group(2)), match.group(3).decode()) if match else None
+
+
+class PseudoTerminalTest(unittest.TestCase):
+    def test_a_slow_terminal_costs_frames_not_keys(self):
+        """A terminal that takes 20 KB a second, where 256 colours at the demo's pace need some
+        500: most frames are skipped, none shown late, and a key still comes through."""
+        terminal = PseudoTerminal()
+        while terminal.frames() < 8:
+            self.assertTrue(terminal.read(most=400), terminal.output[-300:])
+            time.sleep(0.02)
+        terminal.type(b"\x1b")
+        self.assertEqual(terminal.finish(), 0, terminal.output[-300:])
+        self.assertIn(FAREWELL.encode(), terminal.output)
+        shown, skipped, _ = terminal.report()
         # The pace went on: most frames were skipped rather than shown late.
-        self.assertGreater(skipped, 2 * shown, report.group(0))
-        print("\na terminal taking 20 KB a second: %s" % report.group(0).decode(), file=sys.stderr)
+        self.assertGreater(skipped, 2 * shown)
+        print("\na terminal taking 20 KB a second: %d frames shown, %d skipped" % (shown, skipped),
+              file=sys.stderr)
+
+    def test_the_kitty_protocol_where_the_terminal_answers(self):
+        terminal = PseudoTerminal(kitty=True)
+        terminal.read_until(lambda: terminal.frames() >= 1, "first frame")
+        self.assertIn(b"\x1b[>11u", terminal.output, "flags pushed: event types, all keys")
+        # Ctrl+C pressed and released is the break; Escape pressed, with no release yet, ends it.
+        terminal.type(b"\x1b[99;5u\x1b[99;5:3u\x1b[27u")
+        self.assertEqual(terminal.finish(), 255, terminal.output[-300:])
+        _, _, keys = terminal.report()
+        self.assertEqual(keys, "the kitty protocol")
+        end = terminal.output
+        # The flags are popped on the alternate screen, before it is left; then the farewell.
+        self.assertLess(end.rindex(b"\x1b[<u"), end.rindex(b"\x1b[?1049l"))
+        self.assertLess(end.rindex(b"\x1b[?1049l"), end.rindex(FAREWELL.encode()))
+        self.assertIn(b"^C", end[end.rindex(FAREWELL.encode()):])
+
+    def test_without_an_answer_to_the_kitty_query_keys_are_characters(self):
+        terminal = PseudoTerminal()
+        terminal.read_until(lambda: terminal.frames() >= 1, "first frame")
+        self.assertNotIn(b"\x1b[>", terminal.output)
+        terminal.type(b"\x1b")
+        self.assertEqual(terminal.finish(), 0)
+        self.assertEqual(terminal.report()[2], "characters")
+
+    def test_a_hang_up_ends_the_run(self):
+        terminal = PseudoTerminal()
+        terminal.read_until(lambda: terminal.frames() >= 2, "two frames")
+        started = time.monotonic()
+        os.close(terminal.fd)  # the terminal goes away: SIGHUP, and the writes fail
+        _, status = os.waitpid(terminal.pid, 0)
+        self.assertEqual(os.waitstatus_to_exitcode(status), 0)
+        # Ended, not hung on the answers that will never come or on writes that cannot go out.
+        self.assertLess(time.monotonic() - started, TIMEOUT_SECONDS)
 
 
 if __name__ == "__main__":
