@@ -97,8 +97,9 @@ class Tmux:
     """A tmux server of its own, with one pane running a command in sh."""
 
     def __init__(self, columns, rows, command, environment):
-        self.socket = "zorva-term-test-%d-%d" % (os.getpid(), id(self))
         self.files = tempfile.mkdtemp(dir=work)
+        # The server's socket among the test's files, so that nothing is left behind elsewhere.
+        self.socket = os.path.join(self.files, "tmux")
         env = " ".join("%s=%s" % (name, shlex.quote(value)) for name, value in environment.items())
         script = os.path.join(self.files, "run.sh")
         with open(script, "w") as f:
@@ -114,11 +115,11 @@ class Tmux:
                   "-y", str(rows), "sh " + script)
 
     def tmux(self, *arguments):
-        return subprocess.run(["tmux", "-L", self.socket] + list(arguments), check=True,
+        return subprocess.run(["tmux", "-S", self.socket] + list(arguments), check=True,
                               capture_output=True, text=True).stdout
 
     def close(self):
-        subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True)
+        subprocess.run(["tmux", "-S", self.socket, "kill-server"], capture_output=True)
 
     def screen(self):
         return self.tmux("capture-pane", "-e", "-N", "-p", "-t", "test")
