@@ -96,7 +96,7 @@ def expected_halves(columns, rows, colours):
 class Tmux:
     """A tmux server of its own, with one pane running a command in sh."""
 
-    def __init__(self, columns, rows, command, environment):
+    def __init__(self, columns, rows, command, environment, gated=False):
         self.files = tempfile.mkdtemp(dir=work)
         # The server's socket among the test's files, so that nothing is left behind elsewhere.
         self.socket = os.path.join(self.files, "tmux")
@@ -106,6 +106,9 @@ class Tmux:
             # The shell outlives a Ctrl-C, which goes to the program and the shell alike.
             f.write("trap : INT\n")
             f.write("stty -a > %s/stty-before\n" % self.files)
+            if gated:
+                # Held until go() says so, for what must be in place before the first byte.
+                f.write("while [ ! -e %s/go ]; do sleep 0.05; done\n" % self.files)
             f.write("env %s %s\n" % (env, command))
             f.write("echo $? > %s/exit-code.new && mv %s/exit-code.new %s/exit-code\n"
                     % ((self.files,) * 3))
@@ -113,6 +116,9 @@ class Tmux:
             f.write("exec sleep 1000\n")
         self.tmux("-f", "/dev/null", "new-session", "-d", "-s", "test", "-x", str(columns),
                   "-y", str(rows), "sh " + script)
+
+    def go(self):
+        open(os.path.join(self.files, "go"), "w").close()
 
     def tmux(self, *arguments):
         return subprocess.run(["tmux", "-S", self.socket] + list(arguments), check=True,
@@ -148,13 +154,13 @@ class Tmux:
 
 class TerminalTest(unittest.TestCase):
     def start(self, columns=80, rows=24, colours="256", pace=FRAME_0_PACE, command=None,
-              **settings):
+              gated=False, **settings):
         environment = {"TERM": "tmux-256color", "ZORVA_FPS": pace, "ZORVA_TERM_COLOURS": colours,
                        "ZORVA_TERM_STATS": "1"}
         environment.update(settings)
         stderr = " 2> %s/stderr"
         tmux = Tmux(columns, rows, command or shlex.quote(ZORVA_TERM) + stderr % "$(dirname $0)",
-                    environment)
+                    environment, gated)
         self.addCleanup(tmux.close)
         return tmux
 
@@ -302,9 +308,12 @@ class TerminalTest(unittest.TestCase):
                   file=sys.stderr)
 
     def run_for_figures(self, colours, pace, frames):
-        tmux = self.start(80, 24, colours, pace=pace)
+        # The pane's output is piped from before the program starts, so that none of it is missed.
+        tmux = self.start(80, 24, colours, pace=pace, gated=True)
         piped = os.path.join(tmux.files, "piped")
         tmux.tmux("pipe-pane", "-o", "-t", "test", "cat >> %s" % piped)
+        wait_for(lambda: os.path.exists(piped), "the pipe")
+        tmux.go()
         if frames == 0:
             self.wait_for_frame_0(tmux, 80, 24, colours)
         else:
