@@ -69,11 +69,8 @@ function integerTexture(gl, unit, width, height) {
   return {texture, width, height};
 }
 
-// The picture's drawer on canvas, or null where the browser has no WebGL 2 (the page then draws
-// with the 2D canvas).
-export function createGlPicture(canvas) {
-  const gl = canvas.getContext('webgl2', {alpha: false, antialias: false, depth: false});
-  if (gl === null) return null;
+// The program, buffers and textures on a context; null where the shaders do not build.
+function setUp(gl) {
   const program = gl.createProgram();
   const vertex = compile(gl, gl.VERTEX_SHADER, VERTEX_SHADER);
   const fragment = compile(gl, gl.FRAGMENT_SHADER, FRAGMENT_SHADER);
@@ -94,28 +91,53 @@ export function createGlPicture(canvas) {
   gl.texImage2D(gl.TEXTURE_2D, 0, gl.R8UI, 320, 200, 0, gl.RED_INTEGER, gl.UNSIGNED_BYTE, null);
   const dac = integerTexture(gl, 1, 256, 1);
   gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGB8UI, 256, 1, 0, gl.RGB_INTEGER, gl.UNSIGNED_BYTE, null);
-  // The levels last sent, none at first: a level is at most 63.
-  const shownLevels = new Uint8Array(768).fill(255);
   const uniform = (name) => gl.getUniformLocation(program, name);
   gl.uniform1i(uniform('frame'), 0);
   gl.uniform1i(uniform('dac'), 1);
-  const place = {
-    origin: uniform('origin'),
-    size: uniform('size'),
-    prescale: uniform('prescale'),
-    canvasHeight: uniform('canvasHeight')
+  return {
+    frame,
+    dac,
+    // The levels last sent, none at first: a level is at most 63.
+    shownLevels: new Uint8Array(768).fill(255),
+    place: {
+      origin: uniform('origin'),
+      size: uniform('size'),
+      prescale: uniform('prescale'),
+      canvasHeight: uniform('canvasHeight')
+    },
   };
+}
+
+// The picture's drawer on canvas, or null where the browser has no WebGL 2 (the page then draws
+// with the 2D canvas). The browser may take the graphics card's state away at any time (a phone
+// putting the page in the background, a driver reset): the drawer then draws nothing until the
+// context is given back, builds its state again and calls onRestored, so that the page redraws.
+export function createGlPicture(canvas, onRestored) {
+  const gl = canvas.getContext('webgl2', {alpha: false, antialias: false, depth: false});
+  if (gl === null) return null;
+  let state = setUp(gl);
+  if (state === null) return null;
+  canvas.addEventListener('webglcontextlost', (event) => {
+    event.preventDefault();  // asks the browser for the context back
+    state = null;
+  });
+  canvas.addEventListener('webglcontextrestored', () => {
+    state = setUp(gl);
+    if (state !== null) onRestored();
+  });
 
   return {
     // frameBytes: the 64,000 indices; levels: the DAC's 768 levels; or both null for black.
     // at: the picture's place in the canvas {x, y, w, h, across, down}.
     draw(frameBytes, levels, at) {
+      if (state === null || gl.isContextLost()) return;
       gl.viewport(0, 0, canvas.width, canvas.height);
       if (frameBytes === null) {
         gl.clearColor(0, 0, 0, 1);
         gl.clear(gl.COLOR_BUFFER_BIT);
         return;
       }
+      const {frame, dac, shownLevels, place} = state;
       gl.activeTexture(gl.TEXTURE0);
       gl.bindTexture(gl.TEXTURE_2D, frame.texture);
       gl.texSubImage2D(

@@ -30,7 +30,7 @@ const parameters = new URLSearchParams(location.search);
 const canvas = document.getElementById('screen');
 // The graphics card draws the picture where the browser lets the page use it (unless ?draw=2d
 // says not to), else the 2D canvas.
-const glPicture = parameters.get('draw') === '2d' ? null : createGlPicture(canvas);
+const glPicture = parameters.get('draw') === '2d' ? null : createGlPicture(canvas, () => redraw());
 const context = glPicture === null ? canvas.getContext('2d', {alpha: false}) : null;
 const display = document.getElementById('display');
 const textScreen = document.getElementById('text-screen');

@@ -102,6 +102,43 @@ test(
       }
     });
 
+test('the picture comes back when the browser gives back a lost graphics context', async () => {
+  const expected = capturedFrame(ICON_FRAME);
+  const page =
+      await openPage(chromium.browser, DESKTOP, url(`fps=0&pause-at=${ICON_FRAME}&draw=webgl2`));
+  await waitForState(page, ['paused', 'ended', 'failed']);
+  assert.equal(await page.evaluate(() => window.zorva.drawing), 'webgl2');
+  // Lost, as a phone may lose it with the page in the background, and then given back, while
+  // the run is held on its frame and draws nothing new of its own.
+  const events = await page.evaluate(async (guard) => {
+    const canvas = document.getElementById('screen');
+    const losing = canvas.getContext('webgl2').getExtension('WEBGL_lose_context');
+    const seen = [];
+    const next = (name) => new Promise((resolve) => canvas.addEventListener(name, () => {
+      seen.push(name);
+      resolve();
+    }, {once: true}));
+    const lost = next('webglcontextlost');
+    losing.loseContext();
+    await lost;
+    // The browser takes the context back only once the event that said it was lost is over.
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    const restored = next('webglcontextrestored');
+    losing.restoreContext();
+    // A page that does not ask for it back never gets it: the wait is bounded, so that the test
+    // then fails on the events seen rather than hanging.
+    await Promise.race([restored, new Promise((resolve) => setTimeout(resolve, guard))]);
+    await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+    return seen;
+  }, HANG_GUARD_MS / 2);
+  assert.deepEqual(events, ['webglcontextlost', 'webglcontextrestored']);
+  const shot = await screenshot(page, 'context-restored.png');
+  const result = await checkScreenshot(page, shot, expected);
+  assert.equal(result.wrong, 0, `${result.wrong} pixels wrong after the restore: ${result.faults}`);
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+});
+
 test('the icon is drawn from the demo, and no favicon.ico is asked for', async () => {
   const page = await openPage(chromium.browser, DESKTOP, url(`fps=0&pause-at=${ICON_FRAME}`));
   await waitForState(page, ['paused', 'ended', 'failed']);
