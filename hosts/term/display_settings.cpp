@@ -53,9 +53,21 @@ bool ParseSymbols(const char* text, Symbols* out) {
   return Find(kNames, text, out);
 }
 
+bool ParsePixels(const char* text, Pixels* out) {
+  constexpr Named<Pixels> kNames[] = {
+      {"kitty", Pixels::kKitty}, {"sixel", Pixels::kSixel}, {"cells", Pixels::kCells}};
+  return Find(kNames, text, out);
+}
+
+Pixels ChoosePixels(Pixels asked, bool kitty_graphics_answered, bool sixel_listed) {
+  if (asked != Pixels::kBest) return asked;
+  if (kitty_graphics_answered) return Pixels::kKitty;
+  return sixel_listed ? Pixels::kSixel : Pixels::kCells;
+}
+
 DisplaySettings DisplaySettingsFromEnvironment() {
   DisplaySettings settings = {ColoursOfTerminal(std::getenv("COLORTERM"), std::getenv("TERM")),
-                              Symbols::kHalves};
+                              Symbols::kHalves, Pixels::kBest};
   const char* colours = std::getenv("ZORVA_TERM_COLOURS");
   if (colours != nullptr && !ParseColours(colours, &settings.colours)) {
     std::fprintf(stderr,
@@ -69,6 +81,13 @@ DisplaySettings DisplaySettingsFromEnvironment() {
                  "zorva-term: ZORVA_TERM_SYMBOLS=\"%s\" is none of halves, quadrants and "
                  "sextants; using halves\n",
                  symbols);
+  }
+  const char* pixels = std::getenv("ZORVA_TERM_PIXELS");
+  if (pixels != nullptr && !ParsePixels(pixels, &settings.pixels)) {
+    std::fprintf(stderr,
+                 "zorva-term: ZORVA_TERM_PIXELS=\"%s\" is none of kitty, sixel and cells; using "
+                 "the best the terminal answers that it has\n",
+                 pixels);
   }
   return settings;
 }

@@ -1,6 +1,7 @@
 #pragma once
-// How the terminal shows the picture: its colours and the symbols that make up each cell. Each
-// is the best that the terminal says it has, or what a variable asks for.
+// How the terminal shows the picture: as an image of pixels or in cells, and then its colours
+// and the symbols that make up each cell. Each is the best that the terminal says it has, or
+// what a variable asks for.
 namespace pc::term {
 
 enum class Colours {
@@ -15,10 +16,21 @@ enum class Symbols {
   kSextants,   // 2 × 3 blocks, from Unicode 13: fonts without them show boxes
 };
 
+enum class Pixels {
+  kBest,   // the best the terminal answers that it has: kitty graphics, else sixel, else cells
+  kKitty,  // the kitty graphics protocol
+  kSixel,  // sixel graphics
+  kCells,  // symbols in cells
+};
+
 struct DisplaySettings {
   Colours colours;
   Symbols symbols;
+  Pixels pixels;
 };
+
+// What the terminal's answers give where asked is kBest, else asked: never kBest.
+Pixels ChoosePixels(Pixels asked, bool kitty_graphics_answered, bool sixel_listed);
 
 // The colours that COLORTERM and TERM promise: truecolor or 24bit in COLORTERM, then 256color in
 // TERM; 16 otherwise. Either may be null.
@@ -28,6 +40,8 @@ Colours ColoursOfTerminal(const char* colorterm, const char* term);
 // sextants); false, leaving *out alone, for any other value.
 bool ParseColours(const char* text, Colours* out);
 bool ParseSymbols(const char* text, Symbols* out);
+// ZORVA_TERM_PIXELS: kitty, sixel or cells.
+bool ParsePixels(const char* text, Pixels* out);
 
 // The settings from the environment; a value that names none is said in one line on standard
 // error, and the default is used.

@@ -11,6 +11,8 @@ constexpr int kMaxFields = 4;
 
 constexpr int kShiftBit = 1, kAltBit = 2, kCtrlBit = 4, kCapsLockBit = 64, kNumLockBit = 128;
 constexpr int kPressEvent = 1, kReleaseEvent = 3;
+// The device attribute that says the terminal draws sixel graphics.
+constexpr int kSixelAttribute = 4;
 
 const native::PcKey* Typing(char c) {
   return native::KeyTyping(c).key;
@@ -150,6 +152,8 @@ void KeyReader::ReleaseAll() {
 // an escape sequence cut short is dropped.
 void KeyReader::FlushPending() {
   if (pending_count_ == 1 && pending_[0] == kEscape) LegacyByte(kEscape, false);
+  // Alt+_ comes as the start of an application program command, and nothing after it.
+  if (pending_count_ == 2 && pending_[0] == kEscape && pending_[1] == '_') LegacyByte('_', true);
   pending_count_ = 0;
 }
 
@@ -163,6 +167,7 @@ std::size_t KeyReader::DecodeOne(std::size_t count) {
   if (count < 2) return 0;
   const std::uint8_t second = pending_[1];
   if (second == '[') return DecodeCsi(count);
+  if (second == '_') return DecodeApc(count);
   if (second == 'O') {
     if (count < 3) return 0;
     const int usage = LetterKeyUsage(static_cast<char>(pending_[2]));
@@ -192,32 +197,57 @@ std::size_t KeyReader::DecodeCsi(std::size_t count) {
   }
   int fields[kMaxFields][3] = {};
   int field = 0, part = 0;
+  int value = 0;  // the first part of the field being read, for fields_listed
+  std::uint32_t fields_listed = 0;
   bool any = false;
-  for (; at < end; ++at) {
-    const std::uint8_t c = pending_[at];
-    if (c >= '0' && c <= '9') {
+  for (;; ++at) {
+    const std::uint8_t c = at < end ? pending_[at] : ';';
+    if (c == ';') {
+      if (value < 32) fields_listed |= std::uint32_t{1} << value;
+      if (at == end) break;
+      ++field;
+      part = 0;
+      value = 0;
+    } else if (c >= '0' && c <= '9') {
       if (field < kMaxFields && part < 3) {
         fields[field][part] = std::min(fields[field][part] * 10 + (c - '0'), 1 << 24);
       }
+      if (part == 0) value = std::min(value * 10 + (c - '0'), 1 << 24);
       any = true;
-    } else if (c == ';') {
-      ++field;
-      part = 0;
     } else if (c == ':') {
       ++part;
     }
   }
-  ControlSequence(prefix, fields, any ? std::min(field + 1, kMaxFields) : 0, final);
+  ControlSequence(prefix, fields, any ? std::min(field + 1, kMaxFields) : 0, fields_listed, final);
   return end + 1;
 }
 
-void KeyReader::ControlSequence(char prefix, const int (*fields)[3], int field_count, char final) {
+std::size_t KeyReader::DecodeApc(std::size_t count) {
+  std::size_t end = 2;
+  while (end + 1 < count && !(pending_[end] == kEscape && pending_[end + 1] == '\\')) ++end;
+  if (end + 1 >= count) return 0;
+  // ESC _ G keys ; message ESC \, the message being OK where all went well.
+  if (end > 2 && pending_[2] == 'G') {
+    std::size_t message = 3;
+    while (message < end && pending_[message] != ';') ++message;
+    const bool ok =
+        end - message == 3 && pending_[message + 1] == 'O' && pending_[message + 2] == 'K';
+    Push({InputKind::kKittyGraphics, nullptr, false, {}, ok ? 1 : 0});
+  }
+  return end + 2;
+}
+
+void KeyReader::ControlSequence(char prefix, const int (*fields)[3], int field_count,
+                                std::uint32_t fields_listed, char final) {
   const int first = field_count > 0 ? fields[0][0] : 0;
   const int modifiers = field_count > 1 ? fields[1][0] : 1;
   const int event_type = field_count > 1 && fields[1][1] != 0 ? fields[1][1] : kPressEvent;
   if (prefix == '?') {
     if (final == 'u') Push({InputKind::kKittyFlags, nullptr, false, {}, first});
-    if (final == 'c') Push({InputKind::kDeviceAttributes, nullptr, false, {}, first});
+    if (final == 'c') {
+      const bool sixel = (fields_listed >> kSixelAttribute & 1) != 0;
+      Push({InputKind::kDeviceAttributes, nullptr, false, {}, sixel ? 1 : 0});
+    }
     return;
   }
   if (prefix != 0) return;

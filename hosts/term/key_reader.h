@@ -10,7 +10,8 @@
 // pass with nothing after it, since it also starts every escape sequence.
 //
 // The reader also recognises the answers to the queries that the host sends the terminal: the
-// kitty protocol's flags, the device attributes and the status report.
+// kitty protocol's flags, the device attributes, the kitty graphics protocol's answer and the
+// status report.
 #include <cstddef>
 #include <cstdint>
 
@@ -24,7 +25,9 @@ enum class InputKind {
   kPause,             // Pause
   kSuspend,           // Ctrl+Z sent as a key: stop, as SIGTSTP does
   kKittyFlags,        // the answer to the kitty keyboard protocol's query: value is the flags
-  kDeviceAttributes,  // the answer to the primary device attributes query
+  kDeviceAttributes,  // the answer to the primary device attributes query: value is 1 where it
+                      // lists sixel graphics (4), else 0
+  kKittyGraphics,     // the answer to a kitty graphics query: value is 1 for OK, 0 for an error
   kStatusReport,      // the answer to a device status request: the terminal has taken all before
 };
 
@@ -59,14 +62,20 @@ class KeyReader {
   void ReleaseAll();
 
  private:
-  static constexpr std::size_t kMaxSequence = 64;
+  // Long enough for a kitty graphics answer with its error message.
+  static constexpr std::size_t kMaxSequence = 256;
   static constexpr std::size_t kQueueSize = 64;
   static constexpr std::size_t kMaxHeld = 8;
 
   // Decodes the start of pending_; returns the bytes used, or 0 when more are needed.
   std::size_t DecodeOne(std::size_t count);
   std::size_t DecodeCsi(std::size_t count);
-  void ControlSequence(char prefix, const int (*fields)[3], int field_count, char final);
+  // ESC _ ... ESC \: an application program command, of which only the kitty graphics answer
+  // means anything here.
+  std::size_t DecodeApc(std::size_t count);
+  // fields_listed has bit n set where a field is n (n < 32), for the lists of device attributes.
+  void ControlSequence(char prefix, const int (*fields)[3], int field_count,
+                       std::uint32_t fields_listed, char final);
   void LegacyByte(std::uint8_t byte, bool alt);
   // A key from an escape sequence: with the kitty protocol's event type (1 press, 2 repeat,
   // 3 release) and modifiers (1 + the bits of Shift 1, Alt 2, Ctrl 4, Caps Lock 64, Num Lock 128).

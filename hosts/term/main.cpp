@@ -39,10 +39,10 @@ void ReportFigures(const pc::term::TermPc& host) {
   const std::uint64_t shown = figures.frames_shown;
   std::fprintf(stderr,
                "zorva-term: %" PRIu64 " frames shown, %" PRIu64 " skipped, %" PRIu64
-               " bytes, %" PRIu64 " bytes a frame, keys by %s\n",
+               " bytes, %" PRIu64 " bytes a frame, keys by %s, drawn as %s\n",
                shown, figures.frames_skipped, figures.frame_bytes,
                shown > 0 ? figures.frame_bytes / shown : 0,
-               host.kitty_keys() ? "the kitty protocol" : "characters");
+               host.kitty_keys() ? "the kitty protocol" : "characters", host.drawn_as());
 }
 
 }  // namespace

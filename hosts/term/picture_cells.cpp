@@ -22,4 +22,20 @@ CellArea PictureCells(int columns, int rows, double cell_shape) {
   return {(columns - fit_columns) / 2, (rows - fit_rows) / 2, fit_columns, fit_rows};
 }
 
+PixelArea PicturePixels(int columns, int rows, int width_pixels, int height_pixels, int spare_rows,
+                        int unit) {
+  if (columns <= 0 || rows <= spare_rows || width_pixels <= 0 || height_pixels <= 0 || unit <= 0) {
+    return {0, 0, 0, 0};
+  }
+  // Whole cells only: the image is placed at a cell.
+  const int cell_width = width_pixels / columns, cell_height = height_pixels / rows;
+  if (cell_width == 0 || cell_height == 0) return {0, 0, 0, 0};
+  const long long room_width = static_cast<long long>(columns) * cell_width;
+  const long long room_height = static_cast<long long>(rows - spare_rows) * cell_height;
+  const long long units = std::min(room_width / (4 * unit), room_height / (3 * unit));
+  const int width = static_cast<int>(units * 4 * unit), height = static_cast<int>(units * 3 * unit);
+  return {static_cast<int>((room_width - width) / 2 / cell_width),
+          static_cast<int>((room_height - height) / 2 / cell_height), width, height};
+}
+
 }  // namespace pc::term

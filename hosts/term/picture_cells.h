@@ -1,6 +1,7 @@
 #pragma once
 // Where the picture goes on the terminal: the largest area of whole cells that shows it at the
-// 4:3 shape of a VGA monitor, centred.
+// 4:3 shape of a VGA monitor, centred; or, drawn as an image, the largest 4:3 image in pixels,
+// centred as near as a cell allows.
 namespace pc::term {
 
 struct CellArea {
@@ -18,5 +19,17 @@ double CellShape(int columns, int rows, int width_pixels, int height_pixels);
 // The picture's cells in a terminal of columns × rows cells of the given shape; empty (no
 // columns or no rows) where not even one cell fits.
 CellArea PictureCells(int columns, int rows, double cell_shape);
+
+struct PixelArea {
+  int column, row;    // the cell of the image's top left corner, from 0
+  int width, height;  // in pixels, 4 wide for 3 high
+};
+
+// The image in a terminal of columns × rows cells and width × height pixels, leaving the last
+// spare_rows rows free, its width and height multiples of 4 × unit and 3 × unit (sixel images
+// are made of bands 6 pixels high: unit 2); empty (no width) where the terminal gives no pixels
+// or none fit.
+PixelArea PicturePixels(int columns, int rows, int width_pixels, int height_pixels, int spare_rows,
+                        int unit);
 
 }  // namespace pc::term

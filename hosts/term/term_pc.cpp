@@ -24,9 +24,12 @@ namespace {
 // The kitty protocol's flags: disambiguate escape codes (1), report event types (2), report all
 // keys as escape codes (8), so that every key comes with its press and its release.
 constexpr int kKittyKeyFlags = 1 | 2 | 8;
-// Asks for the kitty protocol's flags, then for the device attributes, which every terminal
-// answers: an answer to the second without one to the first means no kitty protocol.
-constexpr char kQuery[] = "\x1B[?u\x1B[c";
+// Asks whether the terminal has kitty graphics (a query that stores nothing), for the kitty
+// protocol's flags, then for the device attributes (which list sixel graphics where the terminal
+// has them), which every terminal answers: an answer to the last without one to the first two
+// means neither. The image id is PixelCanvas::kKittyImageId.
+constexpr char kQuery[] = "\x1B_Gi=7031,s=1,v=1,a=q,t=d,f=24;AAAA\x1B\\\x1B[?u\x1B[c";
+static_assert(PixelCanvas::kKittyImageId == 7031);
 // How long the terminal may take to answer at the start (over a slow link, say).
 constexpr double kQuerySeconds = 2.0;
 // The status request sent after each frame; its answer says the terminal has taken the frame.
@@ -75,7 +78,7 @@ int TermPc::RunDemo(const emulated::MachineConfig& config) {
 void TermPc::QueryTerminal() {
   session_.WriteAll(kQuery, sizeof kQuery - 1);
   const double deadline = Now() + kQuerySeconds;
-  bool kitty = false;
+  bool kitty = false, kitty_graphics = false, sixel = false;
   while (!status_answered_ && Now() < deadline) {
     WaitForTerminal(session_.fd(), false, deadline - Now());
     unsigned char bytes[256];
@@ -85,10 +88,19 @@ void TermPc::QueryTerminal() {
     // Keys typed meanwhile are dropped: the demo has not started.
     while (reader_.Next(Now(), &event)) {
       if (event.kind == InputKind::kKittyFlags) kitty = true;
-      if (event.kind == InputKind::kDeviceAttributes) status_answered_ = true;
+      if (event.kind == InputKind::kKittyGraphics && event.value == 1) kitty_graphics = true;
+      if (event.kind == InputKind::kDeviceAttributes) {
+        status_answered_ = true;
+        sixel = event.value == 1;
+      }
     }
     if (native::EndRequested()) break;
   }
+  const Pixels pixels = ChoosePixels(settings_.pixels, kitty_graphics, sixel);
+  if (pixels != Pixels::kCells) {
+    pixel_canvas_ = std::make_unique<PixelCanvas>(pixels, settings_.colours);
+  }
+  settings_.pixels = pixels;
   if (kitty) {
     session_.PushKeyFlags(kKittyKeyFlags);
     reader_.SetReleasesReported(true);
@@ -112,7 +124,28 @@ void TermPc::Leave() {
     }
   }
   frames_in_flight_ = 0;
+  EraseImage();
   session_.Leave();
+}
+
+void TermPc::EraseImage() {
+  if (pixel_canvas_ == nullptr) return;
+  output_.clear();
+  pixel_canvas_->AppendErase(&output_);
+  session_.WriteAll(output_.data(), output_.size());
+}
+
+const char* TermPc::drawn_as() const {
+  switch (settings_.pixels) {
+    case Pixels::kKitty:
+      return "kitty graphics";
+    case Pixels::kSixel:
+      return "sixel graphics";
+    case Pixels::kBest:
+    case Pixels::kCells:
+      break;
+  }
+  return "cells";
 }
 
 // After a stop: the terminal again, as the demo left it.
@@ -133,9 +166,23 @@ void TermPc::Suspend() {
 }
 
 void TermPc::Relayout() {
+  EraseImage();
   session_.WriteAll(kClear, sizeof kClear - 1);
   writer_.Forget();
   const TerminalSize size = session_.Size();
+  if (pixel_canvas_ != nullptr) {
+    // A sixel image moves the cursor to the row below it, which must not scroll the screen;
+    // and it is made of bands 6 pixels high.
+    const bool sixel = settings_.pixels == Pixels::kSixel;
+    pixel_area_ = PicturePixels(size.columns, size.rows, size.width_pixels, size.height_pixels,
+                                sixel ? 1 : 0, sixel ? 2 : 1);
+    // Where the terminal gives no pixels, the picture is drawn in cells.
+    if (!pixel_canvas_->Resize(pixel_area_.width, pixel_area_.height)) pixel_area_.width = 0;
+    if (pixel_area_.width > 0) {
+      ShowFrame(true);
+      return;
+    }
+  }
   area_ = PictureCells(size.columns, size.rows,
                        CellShape(size.columns, size.rows, size.width_pixels, size.height_pixels));
   if (!canvas_.Resize(area_.columns, area_.rows)) area_ = {0, 0, 0, 0};
@@ -192,19 +239,40 @@ bool TermPc::ReadyForFrame(double now) {
   return frames_in_flight_ <= kMostFramesInFlight;
 }
 
+std::size_t TermPc::WriteImage() {
+  output_.clear();
+  char move[32];
+  const int length =
+      std::snprintf(move, sizeof move, "\x1B[%d;%dH", pixel_area_.row + 1, pixel_area_.column + 1);
+  output_.insert(output_.end(), move, move + length);
+  pixel_canvas_->Draw(pixels_, &output_);
+  const std::size_t count = output_.size();
+  output_.resize(count + sizeof kStatusRequest);
+  return count;
+}
+
 void TermPc::ShowFrame(bool redraw) {
-  if (!have_frame_ || area_.columns == 0) return;
-  canvas_.Draw(pixels_, cells_.data());
-  std::size_t count =
-      writer_.Write(shown_valid_ ? shown_.data() : nullptr, cells_.data(), area_, output_.data());
+  if (!have_frame_) return;
+  const bool image = pixel_canvas_ != nullptr && pixel_area_.width > 0;
+  if (!image && area_.columns == 0) return;
+  std::size_t count;
+  if (image) {
+    count = WriteImage();
+  } else {
+    canvas_.Draw(pixels_, cells_.data());
+    count =
+        writer_.Write(shown_valid_ ? shown_.data() : nullptr, cells_.data(), area_, output_.data());
+  }
   if (status_answered_) {
     std::copy(kStatusRequest, kStatusRequest + sizeof kStatusRequest - 1, output_.data() + count);
     count += sizeof kStatusRequest - 1;
     if (frames_in_flight_++ == 0) last_answer_ = Now();
   }
   session_.Send(output_.data(), count);
-  std::swap(cells_, shown_);
-  shown_valid_ = true;
+  if (!image) {
+    std::swap(cells_, shown_);
+    shown_valid_ = true;
+  }
   if (!redraw) ++figures_.frames_shown;
   figures_.frame_bytes += count;
 }
@@ -252,6 +320,7 @@ bool TermPc::TakeInput(double now) {
         break;
       case InputKind::kKittyFlags:
       case InputKind::kDeviceAttributes:
+      case InputKind::kKittyGraphics:
         break;
     }
   }

@@ -9,9 +9,11 @@
 // terminal has taken the bytes of the one before (the writes never wait) and has answered the
 // status request sent after the one before that, so at most one frame is on its way while the
 // next is drawn. Frames that come meanwhile are skipped; the next one drawn brings the screen up
-// to date, since only what differs from what was sent goes out.
+// to date, since only what differs from what was sent goes out. Where the picture is an image of
+// pixels (kitty or sixel graphics), each frame drawn sends it whole.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "hosts/native/terminal_console.h"
@@ -20,6 +22,7 @@
 #include "hosts/term/display_settings.h"
 #include "hosts/term/key_reader.h"
 #include "hosts/term/picture_cells.h"
+#include "hosts/term/pixel_canvas.h"
 #include "hosts/term/terminal_session.h"
 #include "platform/emulated/frame_pacer.h"
 #include "platform/emulated/machine.h"
@@ -44,14 +47,19 @@ class TermPc : public emulated::Host {
 
   const OutputFigures& figures() const { return figures_; }
   bool kitty_keys() const { return reader_.ReleasesReported(); }
+  // How the picture was drawn: "kitty graphics", "sixel graphics" or "cells".
+  const char* drawn_as() const;
 
   void OnKeyboardPoll(std::uint32_t poll) override;
   void OnConsoleText(char c) override;
   void OnStandardOutput(char c) override;
 
  private:
-  // Asks the terminal whether it speaks the kitty keyboard protocol and waits for its answers.
+  // Asks the terminal whether it speaks the kitty keyboard protocol and what graphics it has,
+  // waits for its answers and chooses how to draw.
   void QueryTerminal();
+  // Takes the kitty image off the terminal, where there is one.
+  void EraseImage();
   void Enter();
   void Leave();
   void Suspend();
@@ -61,6 +69,8 @@ class TermPc : public emulated::Host {
   bool TakeFrame();
   // Draws the last frame taken and sends what changed, where the terminal is ready for it.
   void ShowFrame(bool redraw);
+  // The image's bytes, from a cursor move to its place, into output_; returns their number.
+  std::size_t WriteImage();
   bool ReadyForFrame(double now);
   void WaitUntil(double due);
   // Reads the terminal's input; true once a key press has been handed to the PC.
@@ -77,8 +87,10 @@ class TermPc : public emulated::Host {
   CellCanvas canvas_;
   CellWriter writer_;
   CellArea area_ = {0, 0, 0, 0};
-  bool status_answered_ = false;  // the terminal answers status requests
-  int frames_in_flight_ = 0;      // frames sent whose status request is not answered yet
+  std::unique_ptr<PixelCanvas> pixel_canvas_;  // where the picture is an image of pixels
+  PixelArea pixel_area_ = {0, 0, 0, 0};        // where it is one at this size
+  bool status_answered_ = false;               // the terminal answers status requests
+  int frames_in_flight_ = 0;  // frames sent whose status request is not answered yet
   double last_answer_ = 0;
   bool end_requested_ = false;
   bool have_frame_ = false;

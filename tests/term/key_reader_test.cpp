@@ -18,7 +18,8 @@ using pc::term::KeyReader;
 
 // An event as text, for comparing lists: "+01" a press of make code 01h, "-01" its release,
 // "+1E S" with Shift, "C" Ctrl-C's break, "Z" a suspend, "P" Pause, "F3" the kitty flags 3,
-// "DA" device attributes, "OK" a status report.
+// "DA" device attributes ("DA4" listing sixel graphics), "G1" a kitty graphics answer of OK and
+// "G0" one of an error, "OK" a status report.
 std::string Describe(const InputEvent& event) {
   char text[32];
   switch (event.kind) {
@@ -39,7 +40,9 @@ std::string Describe(const InputEvent& event) {
       std::snprintf(text, sizeof text, "F%d", event.value);
       return text;
     case InputKind::kDeviceAttributes:
-      return "DA";
+      return event.value == 1 ? "DA4" : "DA";
+    case InputKind::kKittyGraphics:
+      return event.value == 1 ? "G1" : "G0";
     case InputKind::kStatusReport:
       return "OK";
   }
@@ -104,6 +107,39 @@ TEST(TerminalAnswers, AreTakenApartFromKeys) {
   KeyReader reader;
   Feed(reader, "\x1B[?11u\x1B[?62;22c\x1B[0n\x1B[?1;2c", 1.0);
   EXPECT_EQ(Events(reader, 1.0), (Strings{"F11", "DA", "OK", "DA"}));
+}
+
+TEST(TerminalAnswers, SayWhatGraphicsTheTerminalHas) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    Strings events;
+  } kCases[] = {
+      {"attributes with sixel", "\x1B[?62;4;22c", {"DA4"}},
+      {"sixel listed past the fields kept for keys", "\x1B[?65;1;2;6;9;15;4c", {"DA4"}},
+      {"no sixel: 4 only as a digit of 14 and 44", "\x1B[?64;14;44c", {"DA"}},
+      {"sixel as a key's field is no attribute", "\x1B[1;4A", {"+E048 S A"}},
+      {"kitty graphics OK", "\x1B_Gi=7031;OK\x1B\\", {"G1"}},
+      {"kitty graphics error", "\x1B_Gi=7031;ENOTSUPPORTED:no direct data\x1B\\", {"G0"}},
+      {"another command is nothing", "\x1B_X;OK\x1B\\", {}},
+      {"the answers to the start's queries, with a key after them",
+       "\x1B_Gi=7031;OK\x1B\\\x1B[?0u\x1B[?62;4c\r",
+       {"G1", "F0", "DA4", "+1C"}},
+  };
+  for (const auto& c : kCases) {
+    KeyReader reader;
+    Feed(reader, c.bytes, 1.0);
+    EXPECT_EQ(Events(reader, 1.0), c.events) << c.name;
+    // Split across reads, byte by byte, they are the same.
+    KeyReader split;
+    for (std::size_t i = 0; i < c.bytes.size(); ++i) Feed(split, c.bytes.substr(i, 1), 1.0);
+    EXPECT_EQ(Events(split, 1.0), c.events) << c.name << ", split";
+  }
+  // Alt+_ starts such a command and ends there: once nothing follows, it is the key.
+  KeyReader reader;
+  Feed(reader, "\x1B_", 1.0);
+  EXPECT_EQ(Events(reader, 1.0), Strings{});
+  EXPECT_EQ(Events(reader, 1.0 + KeyReader::kEscapeWaitSeconds), Strings{"+0C S A"});
 }
 
 TEST(LegacyKeys, CharactersArePressedAndHeldForAWhile) {

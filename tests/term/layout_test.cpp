@@ -1,6 +1,9 @@
 // Where the picture goes on the terminal, and how it is shown there: the largest 4:3 area of
-// cells, centred, and the colours and symbols chosen from the environment.
+// cells or image of pixels, centred, and the pixels, colours and symbols chosen from the
+// terminal's answers and the environment.
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "hosts/term/display_settings.h"
 #include "hosts/term/picture_cells.h"
@@ -10,6 +13,7 @@ namespace {
 using pc::term::CellArea;
 using pc::term::Colours;
 using pc::term::PictureCells;
+using pc::term::Pixels;
 using pc::term::Symbols;
 
 TEST(PictureCells, TheLargest4To3AreaCentred) {
@@ -33,6 +37,54 @@ TEST(PictureCells, TheLargest4To3AreaCentred) {
     EXPECT_EQ(area.top, c.area.top) << c.columns << "x" << c.rows;
     EXPECT_EQ(area.columns, c.area.columns) << c.columns << "x" << c.rows;
     EXPECT_EQ(area.rows, c.area.rows) << c.columns << "x" << c.rows;
+  }
+}
+
+TEST(PicturePixels, TheLargest4To3ImageCentredToACell) {
+  const struct {
+    int columns, rows, width, height, spare_rows, unit;
+    pc::term::PixelArea area;
+  } kCases[] = {
+      {80, 24, 800, 480, 0, 1, {8, 0, 640, 480}},    // cells of 10 × 20: as high as can be
+      {80, 24, 800, 480, 1, 1, {9, 0, 612, 459}},    // the last row left free: 460 high at most
+      {80, 24, 800, 480, 1, 2, {9, 0, 608, 456}},    // and in bands of 6 pixels, as sixels are
+      {80, 24, 805, 490, 0, 1, {8, 0, 640, 480}},    // whole cells only: a part of one is no room
+      {40, 50, 400, 1000, 0, 1, {0, 17, 400, 300}},  // narrow: the width decides
+      {211, 57, 1899, 1083, 0, 1, {25, 0, 1444, 1083}},  // cells of 9 × 19
+      {80, 24, 0, 0, 0, 1, {0, 0, 0, 0}},                // no pixels given
+      {80, 24, 40, 20, 0, 1, {0, 0, 0, 0}},              // cells of less than a pixel
+      {80, 1, 800, 20, 1, 1, {0, 0, 0, 0}},              // no row but the spare one
+  };
+  for (const auto& c : kCases) {
+    const pc::term::PixelArea area =
+        pc::term::PicturePixels(c.columns, c.rows, c.width, c.height, c.spare_rows, c.unit);
+    const std::string name = std::to_string(c.columns) + "x" + std::to_string(c.rows) + " " +
+                             std::to_string(c.width) + "x" + std::to_string(c.height);
+    EXPECT_EQ(area.column, c.area.column) << name;
+    EXPECT_EQ(area.row, c.area.row) << name;
+    EXPECT_EQ(area.width, c.area.width) << name;
+    EXPECT_EQ(area.height, c.area.height) << name;
+  }
+}
+
+TEST(DisplaySettings, PixelsTheBestTheTerminalAnswersUnlessAsked) {
+  // For each thing asked: the choice where the terminal answers neither, sixel only (in its
+  // device attributes), kitty graphics only, and both.
+  const struct {
+    Pixels asked;
+    Pixels chosen[4];
+  } kCases[] = {
+      {Pixels::kBest, {Pixels::kCells, Pixels::kSixel, Pixels::kKitty, Pixels::kKitty}},
+      {Pixels::kKitty, {Pixels::kKitty, Pixels::kKitty, Pixels::kKitty, Pixels::kKitty}},
+      {Pixels::kSixel, {Pixels::kSixel, Pixels::kSixel, Pixels::kSixel, Pixels::kSixel}},
+      {Pixels::kCells, {Pixels::kCells, Pixels::kCells, Pixels::kCells, Pixels::kCells}},
+  };
+  for (const auto& c : kCases) {
+    for (int answers = 0; answers < 4; ++answers) {
+      const bool sixel = (answers & 1) != 0, kitty = (answers & 2) != 0;
+      EXPECT_EQ(pc::term::ChoosePixels(c.asked, kitty, sixel), c.chosen[answers])
+          << "asked " << static_cast<int>(c.asked) << ", answers " << answers;
+    }
   }
 }
 
@@ -72,13 +124,23 @@ TEST(DisplaySettings, VariablesNameTheirValuesExactly) {
   Symbols symbols = Symbols::kHalves;
   EXPECT_TRUE(pc::term::ParseSymbols("sextants", &symbols));
   EXPECT_EQ(symbols, Symbols::kSextants);
-  for (const char* text : {"", "True", "255", " 16", "halves "}) {
+  Pixels pixels = Pixels::kBest;
+  EXPECT_TRUE(pc::term::ParsePixels("sixel", &pixels));
+  EXPECT_EQ(pixels, Pixels::kSixel);
+  EXPECT_TRUE(pc::term::ParsePixels("kitty", &pixels));
+  EXPECT_EQ(pixels, Pixels::kKitty);
+  EXPECT_TRUE(pc::term::ParsePixels("cells", &pixels));
+  EXPECT_EQ(pixels, Pixels::kCells);
+  for (const char* text : {"", "True", "255", " 16", "halves ", "Sixel", "best"}) {
     Colours kept = Colours::k256;
     EXPECT_FALSE(pc::term::ParseColours(text, &kept)) << '"' << text << '"';
     EXPECT_EQ(kept, Colours::k256);
     Symbols kept_symbols = Symbols::kQuadrants;
     EXPECT_FALSE(pc::term::ParseSymbols(text, &kept_symbols)) << '"' << text << '"';
     EXPECT_EQ(kept_symbols, Symbols::kQuadrants);
+    Pixels kept_pixels = Pixels::kCells;
+    EXPECT_FALSE(pc::term::ParsePixels(text, &kept_pixels)) << '"' << text << '"';
+    EXPECT_EQ(kept_pixels, Pixels::kCells);
   }
 }
 

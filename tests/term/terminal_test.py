@@ -341,18 +341,27 @@ class PseudoTerminal:
 
     QUERIES = {b"\x1b[c": b"\x1b[?1;2c", b"\x1b[5n": b"\x1b[0n"}
 
-    def __init__(self, kitty=False):
+    KITTY_GRAPHICS_QUERY = b"\x1b_Gi=7031,s=1,v=1,a=q,"
+
+    def __init__(self, kitty=False, sixel=False, kitty_graphics=False, pixels=(0, 0),
+                 environment=None):
         self.queries = dict(self.QUERIES)
         if kitty:
             self.queries[b"\x1b[?u"] = b"\x1b[?0u"
+        if sixel:
+            self.queries[b"\x1b[c"] = b"\x1b[?62;4;22c"
+        if kitty_graphics:
+            self.queries[self.KITTY_GRAPHICS_QUERY] = b"\x1b_Gi=7031;OK\x1b\\"
         self.answered = {query: 0 for query in self.queries}
         self.output = b""
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
-            fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 80, 0, 0))
+            fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 80, *pixels))
             env = dict(os.environ, TERM="xterm-256color", ZORVA_TERM_COLOURS="256",
-                       ZORVA_TERM_STATS="1")
+                       ZORVA_TERM_STATS="1", **(environment or {}))
             env.pop("ZORVA_FPS", None)
+            if not environment or "ZORVA_TERM_PIXELS" not in environment:
+                env.pop("ZORVA_TERM_PIXELS", None)
             try:
                 os.execve(ZORVA_TERM, [ZORVA_TERM], env)
             finally:
@@ -397,8 +406,10 @@ class PseudoTerminal:
         return os.waitstatus_to_exitcode(status)
 
     def report(self):
-        match = re.search(rb"(\d+) frames shown, (\d+) skipped.*keys by ([a-z ]+)", self.output)
-        return (int(match.group(1)), int(match.group(2)), match.group(3).decode()) if match else None
+        match = re.search(rb"(\d+) frames shown, (\d+) skipped.*keys by ([a-z ]+), drawn as "
+                          rb"([a-z ]+)", self.output)
+        return ((int(match.group(1)), int(match.group(2)), match.group(3).decode(),
+                 match.group(4).decode()) if match else None)
 
 
 class PseudoTerminalTest(unittest.TestCase):
@@ -412,7 +423,7 @@ class PseudoTerminalTest(unittest.TestCase):
         terminal.type(b"\x1b")
         self.assertEqual(terminal.finish(), 0, terminal.output[-300:])
         self.assertIn(FAREWELL.encode(), terminal.output)
-        shown, skipped, _ = terminal.report()
+        shown, skipped, _, _ = terminal.report()
         # The pace went on: most frames were skipped rather than shown late.
         self.assertGreater(skipped, 2 * shown)
         print("\na terminal taking 20 KB a second: %d frames shown, %d skipped" % (shown, skipped),
@@ -425,7 +436,7 @@ class PseudoTerminalTest(unittest.TestCase):
         # Ctrl+C pressed and released is the break; Escape pressed, with no release yet, ends it.
         terminal.type(b"\x1b[99;5u\x1b[99;5:3u\x1b[27u")
         self.assertEqual(terminal.finish(), 255, terminal.output[-300:])
-        _, _, keys = terminal.report()
+        _, _, keys, _ = terminal.report()
         self.assertEqual(keys, "the kitty protocol")
         end = terminal.output
         # The flags are popped on the alternate screen, before it is left; then the farewell.
@@ -440,6 +451,71 @@ class PseudoTerminalTest(unittest.TestCase):
         terminal.type(b"\x1b")
         self.assertEqual(terminal.finish(), 0)
         self.assertEqual(terminal.report()[2], "characters")
+
+    def test_pixels_as_the_terminal_answers_or_as_asked(self):
+        """80 x 24 cells of 4 x 8 pixels: kitty graphics where the terminal answers their query,
+        else sixel where its device attributes list 4, else cells; ZORVA_TERM_PIXELS decides
+        over that, and a value it does not know is said and left alone."""
+        pixels = (320, 192)
+        for name, terminal_has, environment, drawn_as in (
+                ("kitty graphics and sixel", {"kitty_graphics": True, "sixel": True}, {},
+                 "kitty graphics"),
+                ("sixel", {"sixel": True}, {}, "sixel graphics"),
+                ("neither", {}, {}, "cells"),
+                ("sixel, cells asked", {"sixel": True}, {"ZORVA_TERM_PIXELS": "cells"}, "cells"),
+                ("neither, sixel asked", {}, {"ZORVA_TERM_PIXELS": "sixel"}, "sixel graphics"),
+                ("sixel, a value not known", {"sixel": True}, {"ZORVA_TERM_PIXELS": "best"},
+                 "sixel graphics")):
+            with self.subTest(name):
+                terminal = PseudoTerminal(pixels=pixels, environment=environment, **terminal_has)
+                terminal.read_until(lambda: terminal.frames() >= 3, "three frames")
+                terminal.type(b"\x1b")
+                self.assertEqual(terminal.finish(), 0, terminal.output[-300:])
+                self.assertEqual(terminal.report()[3], drawn_as)
+                if environment.get("ZORVA_TERM_PIXELS") == "best":
+                    self.assertIn(b'ZORVA_TERM_PIXELS="best" is none of kitty, sixel and cells',
+                                  terminal.output)
+                {"kitty graphics": self.assert_kitty_images, "sixel graphics":
+                 self.assert_sixel_images, "cells": self.assert_cells}[drawn_as](terminal.output)
+                # Then the terminal is given back, and the farewell written on it.
+                end = terminal.output
+                self.assertLess(end.rindex(b"\x1b[?1049l"), end.rindex(FAREWELL.encode()))
+
+    def assert_kitty_images(self, output):
+        # The room is 320 x 192 pixels: 256 x 192 at column 9, row 1. Each frame is the one
+        # image, placement and all, sent again in its place, with no answer and no cursor move.
+        images = re.findall(rb"\x1b\[(\d+);(\d+)H\x1b_G([^\x1b;]*)\x1b\\", output)
+        self.assertGreaterEqual(len(images), 3)
+        for row, column, keys in images:
+            keys = dict(key.split(b"=") for key in keys.split(b","))
+            self.assertEqual((row, column), (b"1", b"9"))
+            self.assertEqual({name: keys.get(name) for name in (b"a", b"i", b"p", b"q", b"C", b"s",
+                                                                   b"v")},
+                             {b"a": b"T", b"i": b"7031", b"p": b"1", b"q": b"2", b"C": b"1",
+                              b"s": b"256", b"v": b"192"})
+            self.assertNotIn(b"c", keys)
+        self.assertEqual(set(re.findall(rb"\x1b_G[^\x1b]*\bi=(\d+)", output)), {b"7031"})
+        # At the end the image is deleted, before the screen is left.
+        self.assertLess(output.rindex(b"\x1b_Gm=0"), output.rindex(b"\x1b_Ga=d,d=I,i=7031,q=2"))
+        self.assertLess(output.rindex(b"\x1b_Ga=d,d=I,i=7031"), output.rindex(b"\x1b[?1049l"))
+        self.assertNotIn(b"\x1bP", output)
+
+    def assert_sixel_images(self, output):
+        # The last row is left free, so that the image does not scroll the screen: 320 x 184
+        # pixels of room, in bands of 6 pixels: 240 x 180 at column 11, row 1; the cursor is saved
+        # and put back.
+        images = re.findall(rb'\x1b\[(\d+);(\d+)H\x1b7\x1bP[0-9;]*q"1;1;(\d+);(\d+)[^\x1b]*'
+                            rb"\x1b\\(\x1b8)?", output)
+        self.assertGreaterEqual(len(images), 3)
+        for image in images:
+            self.assertEqual(image, (b"1", b"11", b"240", b"180", b"\x1b8"))
+        self.assertEqual(output.count(b"\x1bP"), len(images))
+        self.assertNotIn(b"\x1b_Ga=", output)
+
+    def assert_cells(self, output):
+        self.assertNotIn(b"\x1bP", output)
+        self.assertNotIn(b"\x1b_Ga=", output)
+        self.assertIn("\u2584".encode(), output)  # half blocks
 
     def test_a_hang_up_ends_the_run(self):
         terminal = PseudoTerminal()
