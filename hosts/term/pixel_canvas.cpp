@@ -106,13 +106,12 @@ void PixelCanvas::Draw(const std::uint32_t* pixels, std::vector<char>* out) {
   g_string_free(image, TRUE);
 }
 
-void PixelCanvas::AppendErase(std::vector<char>* out) const {
-  if (pixels_ != Pixels::kKitty) return;
+std::size_t PixelCanvas::WriteErase(char* out) const {
+  if (pixels_ != Pixels::kKitty) return 0;
   // d=I: the image and its pixels, not only its placements.
-  char erase[48];
-  const int length = std::snprintf(erase, sizeof erase, "\x1B_Ga=d,d=I,i=%d,q=2\x1B\\",
-                                   PixelCanvas::kKittyImageId);
-  Append(out, erase, static_cast<std::size_t>(length));
+  const int length =
+      std::snprintf(out, kEraseBytes, "\x1B_Ga=d,d=I,i=%d,q=2\x1B\\", PixelCanvas::kKittyImageId);
+  return static_cast<std::size_t>(length);
 }
 
 }  // namespace pc::term

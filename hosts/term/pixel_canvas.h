@@ -33,9 +33,10 @@ class PixelCanvas {
   // at the cursor; nothing where there is no canvas.
   void Draw(const std::uint32_t* pixels, std::vector<char>* out);
 
-  // The bytes that take the image off the terminal (kitty only; none for sixel, whose pixels
-  // the next clear of the screen takes). Appended to out.
-  void AppendErase(std::vector<char>* out) const;
+  // Writes into out (kEraseBytes of room) the bytes that take the image off the terminal and
+  // returns their number: kitty only; none for sixel, whose pixels a clear of the screen takes.
+  static constexpr std::size_t kEraseBytes = 48;
+  std::size_t WriteErase(char* out) const;
 
  private:
   Pixels pixels_;

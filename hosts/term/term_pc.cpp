@@ -130,9 +130,9 @@ void TermPc::Leave() {
 
 void TermPc::EraseImage() {
   if (pixel_canvas_ == nullptr) return;
-  output_.clear();
-  pixel_canvas_->AppendErase(&output_);
-  session_.WriteAll(output_.data(), output_.size());
+  // Not in output_, which may still be on its way.
+  char erase[PixelCanvas::kEraseBytes];
+  session_.WriteAll(erase, pixel_canvas_->WriteErase(erase));
 }
 
 const char* TermPc::drawn_as() const {
