@@ -33,6 +33,10 @@ constexpr Entry kSignals[] = {
 constexpr Entry kEnvironment[] = {
     native::kPaceVariable,
     command_line::kVariable87,
+    {"ZORVA_TERM_PIXELS",
+     "kitty (kitty graphics), sixel or cells: how the picture is drawn; by default kitty "
+     "graphics where the terminal answers their query, else sixel where its device attributes "
+     "list it, else cells. An image needs the terminal's size in pixels: without it, cells"},
     {"ZORVA_TERM_COLOURS",
      "truecolour, 256 (the 240 colours of the xterm cube and greys) or 16; by default truecolour "
      "where COLORTERM is truecolor or 24bit, 256 where TERM has 256color, else 16"},
@@ -59,7 +63,8 @@ constexpr command_line::Program kZorvaTerm = {
     "zorva-term",
     "Plays the zorva demo in the terminal it runs in until Escape is held: 320 x 200 pixels in "
     "256 colours as a VGA showed them in mode 13h, at 70.086 frames a second, drawn with "
-    "chafa's blocks at the monitor's 4:3 shape. The demo itself takes no arguments.",
+    "chafa's blocks or as a sixel or kitty image at the monitor's 4:3 shape. The demo itself "
+    "takes no arguments.",
     native::kHelpAndVersion,
     kSections,
     "6 zorva-term",
