@@ -58,14 +58,14 @@ std::size_t AppendKittyHeader(const char* image, std::size_t count, std::vector<
 
 }  // namespace
 
-PixelCanvas::PixelCanvas(Pixels pixels, Colours colours) : pixels_(pixels) {
+PixelCanvas::PixelCanvas(Pixels pixels) : pixels_(pixels) {
   config_ = chafa_canvas_config_new();
   chafa_canvas_config_set_pixel_mode(
       config_, pixels == Pixels::kKitty ? CHAFA_PIXEL_MODE_KITTY : CHAFA_PIXEL_MODE_SIXELS);
-  // Sixels carry at most 256 colours, as the frame has; kitty images are true colour.
-  chafa_canvas_config_set_canvas_mode(config_, colours == Colours::kTrueColour
-                                                   ? CHAFA_CANVAS_MODE_TRUECOLOR
-                                                   : CHAFA_CANVAS_MODE_INDEXED_256);
+  // An image has the frame's own colours, whatever the cells could show: kitty images are true
+  // colour, and the sixel palette is made of the frame's colours, 256 at most as are sixel's.
+  // chafa's indexed modes would take its fixed palette instead.
+  chafa_canvas_config_set_canvas_mode(config_, CHAFA_CANVAS_MODE_TRUECOLOR);
   chafa_canvas_config_set_dither_mode(config_, CHAFA_DITHER_MODE_NONE);
   chafa_canvas_config_set_preprocessing_enabled(config_, FALSE);
   // A canvas of one-pixel cells is an image of exactly its size in pixels.

@@ -20,8 +20,8 @@ class PixelCanvas {
   // The image id of the kitty image, and of the query that asks whether the terminal has them.
   static constexpr int kKittyImageId = 7031;
 
-  // pixels is kSixel or kKitty; colours as for the cells.
-  PixelCanvas(Pixels pixels, Colours colours);
+  // pixels is kSixel or kKitty.
+  explicit PixelCanvas(Pixels pixels);
   ~PixelCanvas();
   PixelCanvas(const PixelCanvas&) = delete;
   PixelCanvas& operator=(const PixelCanvas&) = delete;

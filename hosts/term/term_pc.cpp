@@ -98,7 +98,7 @@ void TermPc::QueryTerminal() {
   }
   const Pixels pixels = ChoosePixels(settings_.pixels, kitty_graphics, sixel);
   if (pixels != Pixels::kCells) {
-    pixel_canvas_ = std::make_unique<PixelCanvas>(pixels, settings_.colours);
+    pixel_canvas_ = std::make_unique<PixelCanvas>(pixels);
   }
   settings_.pixels = pixels;
   if (kitty) {
