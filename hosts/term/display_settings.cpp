@@ -30,6 +30,18 @@ bool Find(const Named<Value> (&names)[count], const char* text, Value* out) {
   return false;
 }
 
+// The variable's value where it is set and names one of values; else *out is left as it is,
+// and a value that names none is said in one line with what is used instead.
+template <typename Value>
+void ReadVariable(const char* variable, bool (*parse)(const char*, Value*), const char* values,
+                  const char* instead, Value* out) {
+  const char* text = std::getenv(variable);
+  if (text != nullptr && !parse(text, out)) {
+    std::fprintf(stderr, "zorva-term: %s=\"%s\" is none of %s; using %s\n", variable, text, values,
+                 instead);
+  }
+}
+
 }  // namespace
 
 Colours ColoursOfTerminal(const char* colorterm, const char* term) {
@@ -68,27 +80,12 @@ Pixels ChoosePixels(Pixels asked, bool kitty_graphics_answered, bool sixel_liste
 DisplaySettings DisplaySettingsFromEnvironment() {
   DisplaySettings settings = {ColoursOfTerminal(std::getenv("COLORTERM"), std::getenv("TERM")),
                               Symbols::kHalves, Pixels::kBest};
-  const char* colours = std::getenv("ZORVA_TERM_COLOURS");
-  if (colours != nullptr && !ParseColours(colours, &settings.colours)) {
-    std::fprintf(stderr,
-                 "zorva-term: ZORVA_TERM_COLOURS=\"%s\" is none of truecolour, 256 and 16; using "
-                 "what the terminal says it has\n",
-                 colours);
-  }
-  const char* symbols = std::getenv("ZORVA_TERM_SYMBOLS");
-  if (symbols != nullptr && !ParseSymbols(symbols, &settings.symbols)) {
-    std::fprintf(stderr,
-                 "zorva-term: ZORVA_TERM_SYMBOLS=\"%s\" is none of halves, quadrants and "
-                 "sextants; using halves\n",
-                 symbols);
-  }
-  const char* pixels = std::getenv("ZORVA_TERM_PIXELS");
-  if (pixels != nullptr && !ParsePixels(pixels, &settings.pixels)) {
-    std::fprintf(stderr,
-                 "zorva-term: ZORVA_TERM_PIXELS=\"%s\" is none of kitty, sixel and cells; using "
-                 "the best the terminal answers that it has\n",
-                 pixels);
-  }
+  ReadVariable("ZORVA_TERM_COLOURS", ParseColours, "truecolour, 256 and 16",
+               "what the terminal says it has", &settings.colours);
+  ReadVariable("ZORVA_TERM_SYMBOLS", ParseSymbols, "halves, quadrants and sextants", "halves",
+               &settings.symbols);
+  ReadVariable("ZORVA_TERM_PIXELS", ParsePixels, "kitty, sixel and cells",
+               "the best the terminal answers that it has", &settings.pixels);
   return settings;
 }
 

@@ -62,12 +62,15 @@ void Feed(KeyReader& reader, const std::string& bytes, double now) {
 
 using Strings = std::vector<std::string>;
 
+// Bytes from the terminal and the events they give.
+struct BytesCase {
+  const char* name;
+  std::string bytes;
+  Strings events;
+};
+
 TEST(KittyKeys, EachKeyComesWithItsPressAndRelease) {
-  const struct {
-    const char* name;
-    std::string bytes;
-    Strings events;
-  } kCases[] = {
+  const BytesCase kCases[] = {
       {"Escape", "\x1B[27u\x1B[27;1:3u", {"+01", "-01"}},
       {"a, repeated", "\x1B[97u\x1B[97;1:2u\x1B[97;1:3u", {"+1E", "+1E", "-1E"}},
       {"Shift+a", "\x1B[97;2u\x1B[97;2:3u", {"+1E S", "-1E"}},
@@ -110,11 +113,7 @@ TEST(TerminalAnswers, AreTakenApartFromKeys) {
 }
 
 TEST(TerminalAnswers, SayWhatGraphicsTheTerminalHas) {
-  const struct {
-    const char* name;
-    std::string bytes;
-    Strings events;
-  } kCases[] = {
+  const BytesCase kCases[] = {
       {"attributes with sixel", "\x1B[?62;4;22c", {"DA4"}},
       {"sixel listed past the fields kept for keys", "\x1B[?65;1;2;6;9;15;4c", {"DA4"}},
       {"no sixel: 4 only as a digit of 14 and 44", "\x1B[?64;14;44c", {"DA"}},
@@ -143,11 +142,7 @@ TEST(TerminalAnswers, SayWhatGraphicsTheTerminalHas) {
 }
 
 TEST(LegacyKeys, CharactersArePressedAndHeldForAWhile) {
-  const struct {
-    const char* name;
-    std::string bytes;
-    Strings presses;
-  } kCases[] = {
+  const BytesCase kCases[] = {
       {"a", "a", {"+1E"}},
       {"A is Shift+a", "A", {"+1E S"}},
       {"! is Shift+1", "!", {"+02 S"}},
@@ -162,12 +157,12 @@ TEST(LegacyKeys, CharactersArePressedAndHeldForAWhile) {
   for (const auto& c : kCases) {
     KeyReader reader;
     Feed(reader, c.bytes, 1.0);
-    EXPECT_EQ(Events(reader, 1.0), c.presses) << c.name;
+    EXPECT_EQ(Events(reader, 1.0), c.events) << c.name;
     // Each goes up kHeldSeconds after its press, and not before.
     EXPECT_EQ(Events(reader, 1.0 + KeyReader::kHeldSeconds * 0.9), Strings{}) << c.name;
     // One release for each key pressed, a key pressed twice being held from the second press.
     std::set<std::string> keys;
-    for (const std::string& press : c.presses) {
+    for (const std::string& press : c.events) {
       std::string release = press.substr(0, press.find(' '));
       release[0] = '-';
       keys.insert(release);
