@@ -37,9 +37,10 @@ int main(int argc, char** argv) {
   const auto host = std::make_unique<pc::sdl::SdlPc>(frames_per_second, ScalingSetting(), console);
   const char* problem = "";
   if (!host->Open(&problem)) {
-    std::fprintf(
-        stderr, "zorva: cannot open a window: %s; use zorva-capture to write the frames to files\n",
-        problem);
+    std::fprintf(stderr,
+                 "zorva: cannot open a window: %s; zorva-term plays the demo in a terminal, and "
+                 "zorva-capture writes the frames to files\n",
+                 problem);
     return pc::native::kNoDisplayExitCode;
   }
   // The program gets the process's environment, as DOS hands a program its own.
