@@ -29,6 +29,17 @@ inline std::uint8_t FarPeek(std::uint16_t segment, std::uint16_t offset) {
   return value;
 }
 
+// A word in one instruction, so that an interrupt cannot change it between its two bytes.
+inline std::uint16_t FarPeekWord(std::uint16_t segment, std::uint16_t offset) {
+  std::uint16_t value;
+  asm volatile(
+      "movw %w1, %%fs\n\t"
+      "movw %%fs:(%k2), %w0"
+      : "=r"(value)
+      : "r"(segment), "r"(std::uint32_t{offset}));
+  return value;
+}
+
 // Copies count bytes from near memory at source to offset upward; they stay in the segment.
 // Four bytes a move, then the rest one by one: a string move costs about the same for any width.
 inline void FarWrite(std::uint16_t segment, std::uint16_t offset, const std::uint8_t* source,

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "draw/draw.h"
+#include "platform/dos/far_access.h"
 #include "platform/dos/ports.h"
 #include "platform/keyboard.h"
 #include "platform/pc.h"
@@ -19,16 +20,9 @@ constexpr std::uint16_t kSurfaceDwords = kSurfaceBytes / 4;
 // tenths of a microsecond.
 constexpr std::uint64_t kHalfTickTenthsOfMicroseconds = 274'627;
 
-// The low word of the BIOS tick count, which the timer interrupt raises 18.2 times a second; read
-// in one instruction, so that an interrupt cannot fall between its bytes.
+// The low word of the BIOS tick count, which the timer interrupt raises 18.2 times a second.
 std::uint16_t Ticks() {
-  std::uint16_t ticks;
-  asm volatile(
-      "movw %w1, %%fs\n\t"
-      "movw %%fs:(%k2), %w0"
-      : "=r"(ticks)
-      : "r"(kBiosDataSegment), "r"(std::uint32_t{kTickCountOffset}));
-  return ticks;
+  return FarPeekWord(kBiosDataSegment, kTickCountOffset);
 }
 
 // Waits for the tick count to change and returns its new value.
