@@ -24,11 +24,6 @@ bool g_break_hooked = false;
 FarPointer g_previous_break_handler;
 FarPointer g_previous_ctrl_c_handler;
 
-std::uint16_t FarPeekWord(std::uint16_t segment, std::uint16_t offset) {
-  return dos::Word(FarPeek(segment, static_cast<std::uint16_t>(offset + 1)),
-                   FarPeek(segment, offset));
-}
-
 // Whether the environment string at offset starts with name and "=".
 bool NameMatches(std::uint16_t segment, std::uint16_t offset, const char* name) {
   for (; *name != '\0'; ++name, ++offset) {
