@@ -1,6 +1,7 @@
 #include "platform/dos/tool_services.h"
 
 #include "platform/dos/services.h"
+#include "platform/pc.h"
 
 namespace pc::dos {
 
@@ -97,6 +98,10 @@ FarPointer NearToFar(const void* buffer) {
   std::uint16_t segment;
   asm("movw %%ds, %w0" : "=r"(segment));
   return FarPointer{segment, NearOffset(buffer)};
+}
+
+void WriteText(const char* text) {
+  for (; *text != '\0'; ++text) pc::WriteStandardOutput(*text);
 }
 
 }  // namespace pc::dos

@@ -26,6 +26,9 @@ char* SplitProgramTail(char* tail);
 // its exit code, or -1 when DOS cannot start it. Relies on DOS 3 or later, which keeps SS:SP.
 int RunProgram(const char* path, const char* arguments);
 
+// Writes the zero-terminated text to standard output.
+void WriteText(const char* text);
+
 // The near address of buffer as a far pointer into the data segment.
 FarPointer NearToFar(const void* buffer);
 

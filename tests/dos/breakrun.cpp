@@ -27,10 +27,9 @@ constexpr std::uint8_t kTimerTickVector = 0x1C;
 constexpr std::uint8_t kFailureExitCode = 2;
 
 [[noreturn]] void Fail(const char* message) {
-  for (const char* c = "BREAKRUN: "; *c != '\0'; ++c) pc::WriteStandardOutput(*c);
-  for (; *message != '\0'; ++message) pc::WriteStandardOutput(*message);
-  pc::WriteStandardOutput('\r');
-  pc::WriteStandardOutput('\n');
+  pc::dos::WriteText("BREAKRUN: ");
+  pc::dos::WriteText(message);
+  pc::dos::WriteText("\r\n");
   pc::Terminate(kFailureExitCode);
 }
 

@@ -32,10 +32,6 @@ struct Image {
 
 const double kMarks[8] = {1.5, -2.25, 3.125, -4.0625, 5.03125, -6.015625, 7.0078125, -8.00390625};
 
-void Write(const char* text) {
-  for (; *text != '\0'; ++text) pc::WriteStandardOutput(*text);
-}
-
 // Loads the marks and keeps the state as it is: FNSAVE initialises the coprocessor, FRSTOR puts
 // the image back.
 void MarkCoprocessor(Image* image) {
@@ -67,7 +63,7 @@ void pc::dos::ProgramMain() {
   ReadCommandTail(tail);
   const char* arguments = SplitProgramTail(tail);
   if (arguments == nullptr) {
-    Write("FPUMARK: usage: FPUMARK PROGRAM [ARGUMENTS]\r\n");
+    pc::dos::WriteText("FPUMARK: usage: FPUMARK PROGRAM [ARGUMENTS]\r\n");
     Terminate(kFailureExitCode);
   }
 
@@ -80,11 +76,11 @@ void pc::dos::ProgramMain() {
   SaveCoprocessor(&after);
   asm volatile("fninit");
   if (exit_code < 0) {
-    Write("FPUMARK: cannot run the program\r\n");
+    pc::dos::WriteText("FPUMARK: cannot run the program\r\n");
     Terminate(kFailureExitCode);
   }
   bool same = true;
   for (int i = 0; i < kImageBytes; ++i) same = same && before.bytes[i] == after.bytes[i];
-  Write(same ? "x87 untouched\r\n" : "x87 used\r\n");
+  pc::dos::WriteText(same ? "x87 untouched\r\n" : "x87 used\r\n");
   Terminate(static_cast<std::uint8_t>(exit_code));
 }

@@ -37,8 +37,7 @@ void pc::dos::ProgramMain() {
   const char* c = tail;
   if (!ParseNumber(&c, &g_bench.cycles_per_ms) ||
       (*c != '\0' && !ParseNumber(&c, &g_bench.ticks)) || *c != '\0') {
-    for (const char* m = "ZBENCH: usage: ZBENCH CYCLES [TICKS]\r\n"; *m != '\0'; ++m)
-      WriteStandardOutput(*m);
+    WriteText("ZBENCH: usage: ZBENCH CYCLES [TICKS]\r\n");
     Terminate(kBenchUsageExitCode);
   }
   ZorvaMain();

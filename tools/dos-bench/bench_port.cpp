@@ -6,6 +6,7 @@
 #include "draw/draw.h"
 #include "platform/dos/far_access.h"
 #include "platform/dos/ports.h"
+#include "platform/dos/tool_services.h"
 #include "platform/keyboard.h"
 #include "platform/pc.h"
 #include "tools/dos-bench/dos_bench.h"
@@ -63,10 +64,6 @@ void FloorPass() {
       : "cc");
 }
 
-void Write(const char* text) {
-  for (; *text != '\0'; ++text) pc::WriteStandardOutput(*text);
-}
-
 // value in decimal, with a comma between thousands.
 void WriteNumber(std::uint64_t value) {
   char digits[24];
@@ -94,16 +91,16 @@ std::uint64_t Report(const char* what, std::uint32_t passes, std::uint16_t ticks
   const std::uint64_t tenths_of_us =
       (2 * std::uint64_t{ticks} + 1) * kHalfTickTenthsOfMicroseconds / passes;
   const std::uint64_t cycles = tenths_of_us * g_bench.cycles_per_ms / 10'000;
-  Write(what);
-  Write(": ");
+  pc::dos::WriteText(what);
+  pc::dos::WriteText(": ");
   WriteMilliseconds(tenths_of_us);
-  Write(" ms, ");
+  pc::dos::WriteText(" ms, ");
   WriteNumber(cycles);
-  Write(" cycles (");
+  pc::dos::WriteText(" cycles (");
   WriteNumber(passes);
-  Write(" passes in ");
+  pc::dos::WriteText(" passes in ");
   WriteNumber(ticks);
-  Write(" ticks)\r\n");
+  pc::dos::WriteText(" ticks)\r\n");
   return cycles;
 }
 
@@ -121,12 +118,12 @@ void MeasureFloorAndReport(std::uint32_t frames, std::uint16_t frame_ticks) {
   } while (elapsed < g_bench.ticks);
   const std::uint64_t frame = Report("frame", frames, frame_ticks);
   const std::uint64_t floor = Report("floor", passes, elapsed);
-  Write("frame / floor: ");
+  pc::dos::WriteText("frame / floor: ");
   const std::uint64_t tenths = (10 * frame + floor / 2) / (floor == 0 ? 1 : floor);
   WriteNumber(tenths / 10);
   pc::WriteStandardOutput('.');
   pc::WriteStandardOutput(static_cast<char>('0' + tenths % 10));
-  Write("\r\n");
+  pc::dos::WriteText("\r\n");
 }
 
 }  // namespace

@@ -51,17 +51,13 @@ bool ParseCommandTail(char* tail, DosCapture* capture, const char** file_name) {
   return true;
 }
 
-void Write(const char* text) {
-  for (; *text != '\0'; ++text) pc::WriteStandardOutput(*text);
-}
-
 }  // namespace
 
 void CaptureFail(const char* message) {
   if (pc::GetVideoMode() != pc::kTextMode3) pc::SetVideoMode(pc::kTextMode3);
-  Write("ZCAPTURE: ");
-  Write(message);
-  Write("\r\n");
+  pc::dos::WriteText("ZCAPTURE: ");
+  pc::dos::WriteText(message);
+  pc::dos::WriteText("\r\n");
   pc::Terminate(kCaptureUsageExitCode);
 }
 
