@@ -437,9 +437,4 @@ const CellKernels* VectorCellKernels() {
 #endif
   return nullptr;
 }
-
-const CellKernels& FrameCellKernels() {
-  const CellKernels* vector = VectorCellKernels();
-  return vector != nullptr ? *vector : kPlainCellKernels;
-}
 #endif

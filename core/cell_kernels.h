@@ -4,7 +4,7 @@
 // of cells over the large picture's pixels. Each comes in plain C++ and, for x86-64 processors
 // with AVX2 and for WebAssembly with SIMD, in vector form; both forms give the same bytes for every
 // input they accept, and the frame runs on the vector forms wherever the processor it finds itself
-// on can execute them.
+// on can execute them, and elsewhere on the fixed-point set of fixed_frame.h.
 #include <cstdint>
 
 #include "core/field_size.h"
@@ -79,7 +79,4 @@ const CellKernels* VectorCellKernels();
 
 // The WebAssembly SIMD forms (cell_kernels_simd128.cpp), in builds for WebAssembly with SIMD.
 const CellKernels* Simd128CellKernels();
-
-// What the frame runs on: the vector forms where there are any, else the plain ones.
-const CellKernels& FrameCellKernels();
 #endif

@@ -184,11 +184,10 @@ void ComposeFrame(std::int16_t scroll, std::int16_t phase) {
 // Where the processor has no vector forms, the fixed-point set runs: it is the faster of the
 // plain ones (zorva-bench's BM_ComposeFrameForm).
 void ComposeFrame(std::int16_t scroll, std::int16_t phase) {
-  const CellKernels& kernels = FrameCellKernels();
-  if (&kernels == &kPlainCellKernels) {
-    ComposeFrame(scroll, phase, kFixedCellKernels);
+  if (const CellKernels* vector = VectorCellKernels()) {
+    ComposeFrame(scroll, phase, *vector);
   } else {
-    ComposeFrame(scroll, phase, kernels);
+    ComposeFrame(scroll, phase, kFixedCellKernels);
   }
 }
 
