@@ -1,6 +1,7 @@
 #include "hosts/native/pacing.h"
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +31,10 @@ double FramesPerSecondSetting(const char* program) {
                  program, value, kVgaFramesPerSecond);
   }
   return frames_per_second;
+}
+
+double SteadySeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 }  // namespace pc::native

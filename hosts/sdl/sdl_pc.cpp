@@ -13,6 +13,7 @@
 
 #include "core/program.h"
 #include "hosts/native/key_map.h"
+#include "hosts/native/pacing.h"
 #include "hosts/native/signals.h"
 #include "hosts/sdl/screenshot.h"
 #include "hosts/sdl/x11_desktop.h"
@@ -513,7 +514,7 @@ void SdlPc::ToggleFullscreen() {
 }
 
 double SdlPc::Now() const {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  return native::SteadySeconds();
 }
 
 }  // namespace pc::sdl

@@ -3,7 +3,6 @@
 #include <poll.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -12,6 +11,7 @@
 #include "core/program.h"
 #include "hosts/native/frame_pixels.h"
 #include "hosts/native/key_map.h"
+#include "hosts/native/pacing.h"
 #include "hosts/native/signals.h"
 #include "hosts/term/job_signals.h"
 #include "platform/keyboard.h"
@@ -81,9 +81,7 @@ void TermPc::QueryTerminal() {
   bool kitty = false, kitty_graphics = false, sixel = false;
   while (!status_answered_ && Now() < deadline) {
     WaitForTerminal(session_.fd(), false, deadline - Now());
-    unsigned char bytes[256];
-    const std::size_t count = session_.Read(bytes, sizeof bytes);
-    reader_.Feed(bytes, count, Now());
+    ReadInput(Now());
     InputEvent event;
     // Keys typed meanwhile are dropped: the demo has not started.
     while (reader_.Next(Now(), &event)) {
@@ -114,9 +112,7 @@ void TermPc::Leave() {
   while ((frames_in_flight_ > 0 || !session_.Idle()) && Now() < deadline) {
     session_.WriteSome();
     if (!WaitForTerminal(session_.fd(), !session_.Idle(), deadline - Now())) break;
-    unsigned char bytes[256];
-    const std::size_t count = session_.Read(bytes, sizeof bytes);
-    reader_.Feed(bytes, count, Now());
+    ReadInput(Now());
     InputEvent event;
     while (reader_.Next(Now(), &event)) {
       if (event.kind == InputKind::kStatusReport) --frames_in_flight_;
@@ -290,12 +286,16 @@ void TermPc::WaitUntil(double due) {
   }
 }
 
-bool TermPc::TakeInput(double now) {
+std::size_t TermPc::ReadInput(double now) {
   unsigned char bytes[256];
+  const std::size_t count = session_.Read(bytes, sizeof bytes);
+  reader_.Feed(bytes, count, now);
+  return count;
+}
+
+bool TermPc::TakeInput(double now) {
   for (int reads = 0; reads < 4; ++reads) {
-    const std::size_t count = session_.Read(bytes, sizeof bytes);
-    if (count == 0) break;
-    reader_.Feed(bytes, count, now);
+    if (ReadInput(now) == 0) break;
   }
   InputEvent event;
   while (reader_.Next(now, &event)) {
@@ -336,7 +336,7 @@ void TermPc::HandleSignals() {
 }
 
 double TermPc::Now() const {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  return native::SteadySeconds();
 }
 
 }  // namespace pc::term

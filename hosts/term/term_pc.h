@@ -73,6 +73,8 @@ class TermPc : public emulated::Host {
   std::size_t WriteImage();
   bool ReadyForFrame(double now);
   void WaitUntil(double due);
+  // Reads what the terminal has sent, a buffer at most, into the key reader; returns the bytes.
+  std::size_t ReadInput(double now);
   // Reads the terminal's input; true once a key press has been handed to the PC.
   bool TakeInput(double now);
   void HandleSignals();
