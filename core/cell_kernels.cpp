@@ -44,20 +44,6 @@ void FillBandsPlain(std::uint8_t (*field)[kFieldRows], const std::uint8_t* band)
 namespace {
 
 #if !ZORVA_FIXED_POINT_ONLY
-bool IsDeep(Real6 sum) {
-  return sum * 16.0 < -31.0;
-}
-
-std::uint8_t WaveColour(Real6 sum) {
-  return static_cast<std::uint8_t>((81 - RoundNearest(sum * 8.0)) & 0xFF);
-}
-
-// No sum of a column is deeper than the one with its lowest row wave: where that one is not too
-// deep, only the mask picks wave colours.
-Real6 LowestRowWave(const Real6* row_wave, int first, int last) {
-  return *std::min_element(row_wave + first, row_wave + last + 1);
-}
-
 void PaintWavesPlain(std::uint8_t (*field)[kFieldRows], const std::uint8_t (*mask)[kFieldRows],
                      const Real6* column_wave, const Real6* row_wave) {
   const Real6 lowest_row_wave = LowestRowWave(row_wave, 1, kLastWaveRow);

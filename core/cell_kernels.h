@@ -5,6 +5,7 @@
 // with AVX2 and for WebAssembly with SIMD, in vector form; both forms give the same bytes for every
 // input they accept, and the frame runs on the vector forms wherever the processor it finds itself
 // on can execute them, and elsewhere on the fixed-point set of fixed_frame.h.
+#include <algorithm>
 #include <cstdint>
 
 #include "core/field_size.h"
@@ -72,6 +73,21 @@ void SpreadCellsPlain(const std::uint8_t (*field)[kFieldRows], int first, int pi
 // A build with ZORVA_FIXED_POINT_ONLY (the DOS one) computes in no floating-point type outside
 // the coprocessor's own path: it has only the fixed-point forms of the steps that decide colours.
 #if !ZORVA_FIXED_POINT_ONLY
+// The wave colours' decisions on a sum S of a column wave and a row wave, as every form makes
+// them: whether S is deep, S × 16.0 < −31.0, and its wave colour.
+inline bool IsDeep(Real6 sum) {
+  return sum * 16.0 < -31.0;
+}
+inline std::uint8_t WaveColour(Real6 sum) {
+  return static_cast<std::uint8_t>((81 - RoundNearest(sum * 8.0)) & 0xFF);
+}
+
+// No sum of a column is deeper than the one with its lowest row wave: where that one is not too
+// deep, only the mask picks wave colours.
+inline Real6 LowestRowWave(const Real6* row_wave, int first, int last) {
+  return *std::min_element(row_wave + first, row_wave + last + 1);
+}
+
 extern const CellKernels kPlainCellKernels;
 
 // The vector forms, or nullptr where this processor (or this build's target) has none.

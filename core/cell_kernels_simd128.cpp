@@ -136,7 +136,7 @@ void SpreadCellsSimd128(const std::uint8_t (*field)[kFieldRows], int first, int 
   constexpr int kBlockRows = 16;
   const int cell_rows = (pixel_rows + 1) / 2;
   if (cell_rows < kBlockRows) {
-    kPlainCellKernels.spread_cells(field, first, pixel_rows, pixels, inset);
+    SpreadCellsPlain(field, first, pixel_rows, pixels, inset);
     return;
   }
   for (int done = 0; done < cell_rows; done += kBlockRows) {
@@ -189,9 +189,9 @@ void PaintEightRowsSimd128(std::uint8_t* column, const std::uint8_t* mask, int j
 // column may be deep. Row 65 goes the plain way, so that no row wave past it is read.
 void PaintWavesSimd128(std::uint8_t (*field)[kFieldRows], const std::uint8_t (*mask)[kFieldRows],
                        const Real6* column_wave, const Real6* row_wave) {
-  const Real6 lowest_row_wave = *std::min_element(row_wave + 1, row_wave + kLastWaveRow + 1);
+  const Real6 lowest_row_wave = LowestRowWave(row_wave, 1, kLastWaveRow);
   for (int h = 1; h <= kColumns; ++h) {
-    const bool may_be_deep = (column_wave[h] + lowest_row_wave) * 16.0 < -31.0;
+    const bool may_be_deep = IsDeep(column_wave[h] + lowest_row_wave);
     const v128_t wave = wasm_f64x2_splat(column_wave[h]);
     for (int j = 1; j < kLastWaveRow; j += 8) {
       if (!may_be_deep && wasm_i64x2_extract_lane(wasm_v128_load64_zero(&mask[h][j]), 0) == 0)
@@ -199,8 +199,7 @@ void PaintWavesSimd128(std::uint8_t (*field)[kFieldRows], const std::uint8_t (*m
       PaintEightRowsSimd128(field[h], mask[h], j, wave, row_wave, may_be_deep);
     }
     const Real6 sum = column_wave[h] + row_wave[kLastWaveRow];
-    if (mask[h][kLastWaveRow] != 0 || sum * 16.0 < -31.0)
-      field[h][kLastWaveRow] = static_cast<std::uint8_t>((81 - RoundNearest(sum * 8.0)) & 0xFF);
+    if (mask[h][kLastWaveRow] != 0 || IsDeep(sum)) field[h][kLastWaveRow] = WaveColour(sum);
   }
 }
 
