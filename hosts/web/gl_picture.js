@@ -12,7 +12,6 @@ precision highp float;
 precision highp int;
 uniform highp usampler2D frame;  // 320 × 200 palette indices
 uniform highp usampler2D dac;    // 256 × 1 red, green, blue levels 0..63
-uniform vec2 origin;             // the picture's top left corner in the canvas, in pixels
 uniform vec2 size;               // the picture's width and height in pixels
 uniform vec2 prescale;           // the whole-number factors across and down
 uniform float canvasHeight;
@@ -37,7 +36,7 @@ vec3 tap(float at, float source, float factor, float length) {
 }
 
 void main() {
-  vec2 at = vec2(gl_FragCoord.x, canvasHeight - gl_FragCoord.y) - 0.5 - origin;
+  vec2 at = vec2(gl_FragCoord.x, canvasHeight - gl_FragCoord.y) - 0.5;
   if (at.x < 0.0 || at.y < 0.0 || at.x >= size.x || at.y >= size.y) {
     colour = vec4(0.0, 0.0, 0.0, 1.0);
     return;
@@ -100,7 +99,6 @@ function setUp(gl) {
     // The levels last sent, none at first: a level is at most 63.
     shownLevels: new Uint8Array(768).fill(255),
     place: {
-      origin: uniform('origin'),
       size: uniform('size'),
       prescale: uniform('prescale'),
       canvasHeight: uniform('canvasHeight')
@@ -128,7 +126,8 @@ export function createGlPicture(canvas, onRestored) {
 
   return {
     // frameBytes: the 64,000 indices; levels: the DAC's 768 levels; or both null for black.
-    // at: the picture's place in the canvas {x, y, w, h, across, down}.
+    // at: the picture's size and pre-scale {w, h, across, down}; the canvas is the picture's, so it
+    // starts at the canvas's top left corner.
     draw(frameBytes, levels, at) {
       if (state === null || gl.isContextLost()) return;
       gl.viewport(0, 0, canvas.width, canvas.height);
@@ -152,7 +151,6 @@ export function createGlPicture(canvas, onRestored) {
         gl.texSubImage2D(
             gl.TEXTURE_2D, 0, 0, 0, 256, 1, gl.RGB_INTEGER, gl.UNSIGNED_BYTE, shownLevels);
       }
-      gl.uniform2f(place.origin, at.x, at.y);
       gl.uniform2f(place.size, at.w, at.h);
       gl.uniform2f(place.prescale, at.across, at.down);
       gl.uniform1f(place.canvasHeight, canvas.height);

@@ -312,7 +312,7 @@ function redraw() {
         zorva.heap.subarray(zorva.framePointer, zorva.framePointer + FRAME_BYTES) :
         null;
     const levels = frame && zorva.heap.subarray(zorva.dacPointer, zorva.dacPointer + PALETTE_BYTES);
-    glPicture.draw(frame, levels, {...place, x: 0, y: 0});
+    glPicture.draw(frame, levels, place);
   } else if (showing !== 'frame') {
     context.fillStyle = '#000';
     context.fillRect(0, 0, place.w, place.h);
