@@ -118,12 +118,10 @@ export async function expectFrame(page, n) {
 }
 
 export async function screenshot(page, name) {
-  const shot = await page.screenshot();
-  if (screenshotDir !== undefined) {
-    mkdirSync(screenshotDir, {recursive: true});
-    await page.screenshot({path: join(screenshotDir, name)});
-  }
-  return shot;
+  // One picture, kept where asked as well as returned: the file is the very one checked.
+  if (screenshotDir === undefined) return page.screenshot();
+  mkdirSync(screenshotDir, {recursive: true});
+  return page.screenshot({path: join(screenshotDir, name)});
 }
 
 // The pre-scaled picture that the canvas is drawn from: each pixel the DAC colour,
