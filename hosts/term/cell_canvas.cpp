@@ -2,18 +2,11 @@
 
 #include <chafa.h>
 
-#include <bit>
-
-#include "platform/vga.h"
+#include "hosts/term/chafa_frame.h"
 
 namespace pc::term {
 
 namespace {
-
-// 0xAARRGGBB words as chafa reads their bytes.
-constexpr ChafaPixelType kPixelType = std::endian::native == std::endian::little
-                                          ? CHAFA_PIXEL_BGRA8_UNASSOCIATED
-                                          : CHAFA_PIXEL_ARGB8_UNASSOCIATED;
 
 ChafaCanvasMode CanvasMode(Colours colours) {
   switch (colours) {
@@ -88,8 +81,7 @@ bool CellCanvas::Resize(int columns, int rows) {
 
 void CellCanvas::Draw(const std::uint32_t* pixels, Cell* cells) {
   if (canvas_ == nullptr) return;
-  chafa_canvas_draw_all_pixels(canvas_, kPixelType, reinterpret_cast<const guint8*>(pixels),
-                               kScreenWidth, kScreenHeight, kScreenWidth * 4);
+  DrawFrameOn(canvas_, pixels);
   const bool indexed = settings_.colours != Colours::kTrueColour;
   for (int y = 0; y < rows_; ++y) {
     for (int x = 0; x < columns_; ++x) {

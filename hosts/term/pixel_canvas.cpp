@@ -2,19 +2,14 @@
 
 #include <chafa.h>
 
-#include <bit>
 #include <cstdio>
 #include <cstring>
 
-#include "platform/vga.h"
+#include "hosts/term/chafa_frame.h"
 
 namespace pc::term {
 
 namespace {
-
-constexpr ChafaPixelType kPixelType = std::endian::native == std::endian::little
-                                          ? CHAFA_PIXEL_BGRA8_UNASSOCIATED
-                                          : CHAFA_PIXEL_ARGB8_UNASSOCIATED;
 
 // Save the cursor, and put it back after the image, which moves it.
 constexpr char kSaveCursor[] =
@@ -91,8 +86,7 @@ bool PixelCanvas::Resize(int width, int height) {
 
 void PixelCanvas::Draw(const std::uint32_t* pixels, std::vector<char>* out) {
   if (canvas_ == nullptr) return;
-  chafa_canvas_draw_all_pixels(canvas_, kPixelType, reinterpret_cast<const guint8*>(pixels),
-                               kScreenWidth, kScreenHeight, kScreenWidth * 4);
+  DrawFrameOn(canvas_, pixels);
   GString* image = chafa_canvas_print(canvas_, term_info_);
   if (image == nullptr) return;
   if (pixels_ == Pixels::kKitty) {
