@@ -351,9 +351,9 @@ const page = {
     zorva.dacPointer = dacPointer;
     const pixels = new Uint8ClampedArray(heap.buffer, canvasPixels, FRAME_BYTES * 4);
     this.imageData = new ImageData(pixels, FRAME_WIDTH, FRAME_HEIGHT);
+    // Whether the host is to fill the canvas pixels for showFrame: the 2D canvas draws from them.
+    return context !== null;
   },
-  // Whether the host is to fill the canvas pixels for showFrame.
-  wantsCanvasPixels() { return context !== null; },
   showFrame() {
     const start = performance.now();
     textScreen.hidden = true;

@@ -16,11 +16,11 @@
 namespace {
 
 // The page's side of the host, in page.js.
-EM_JS(void, PageAttach,
+// Returns whether the page draws from the canvas pixels, which the host then fills each frame.
+EM_JS(int, PageAttach,
       (const std::uint8_t* canvas_pixels, const std::uint8_t* frame, const void* dac),
-      { Module.page.attach(HEAPU8, canvas_pixels, frame, dac); });
+      { return Module.page.attach(HEAPU8, canvas_pixels, frame, dac) ? 1 : 0; });
 EM_JS(void, PageShowFrame, (), { Module.page.showFrame(); });
-EM_JS(int, PageWantsCanvasPixels, (), { return Module.page.wantsCanvasPixels() ? 1 : 0; });
 EM_JS(void, PageShowText, (const char* text, int length),
       { Module.page.showText(HEAPU8.slice(text, text + length)); });
 EM_JS(int, PageAtPoll, (std::uint32_t poll), { return Module.page.atPoll(poll) ? 1 : 0; });
@@ -61,7 +61,8 @@ namespace pc::web {
 WebPc::WebPc(double frames_per_second) : pacer_(frames_per_second, 0) {}
 
 int WebPc::RunDemo() {
-  PageAttach(g_canvas_pixels, emulated::FrameBuffer(), emulated::machine().dac);
+  canvas_pixels_wanted_ =
+      PageAttach(g_canvas_pixels, emulated::FrameBuffer(), emulated::machine().dac) != 0;
   const int exit_code = emulated::Run({}, *this, [] { ZorvaMain(); });
   Show();
   return exit_code;
@@ -108,7 +109,7 @@ void WebPc::Show() {
   if (emulated::machine().video_mode == kGraphicsMode13h) {
     // Where the page draws with the graphics card, it takes the frame's bytes and the DAC as
     // they are.
-    if (PageWantsCanvasPixels() != 0) {
+    if (canvas_pixels_wanted_) {
       FrameToCanvasPixels(emulated::FrameBuffer(), emulated::machine().dac, g_canvas_pixels);
     }
     PageShowFrame();

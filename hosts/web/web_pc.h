@@ -29,7 +29,8 @@ class WebPc : public emulated::Host {
   void TakeKeyEvents();
 
   emulated::FramePacer pacer_;
-  double woke_at_ms_ = 0;  // when the last wait ended
+  double woke_at_ms_ = 0;              // when the last wait ended
+  bool canvas_pixels_wanted_ = false;  // the page draws from the canvas pixels (its 2D canvas)
 };
 
 }  // namespace pc::web
