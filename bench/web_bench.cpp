@@ -74,14 +74,19 @@ const CellKernels kTimedKernels = {
     },
 };
 
+// A frame step on the given forms: frame n is composed for the counters of the n-th frame.
+std::function<void(int)> ComposeOn(const CellKernels& kernels) {
+  return [&kernels](int frame) {
+    ComposeFrame(static_cast<std::int16_t>(frame % kScrollPeriod),
+                 static_cast<std::int16_t>(frame % kPhasePeriod), kernels);
+  };
+}
+
 void ReportSteps(const char* form, const CellKernels& kernels) {
   g_timed = &kernels;
   std::fill(std::begin(g_step_microseconds), std::end(g_step_microseconds), 0.0);
   constexpr int kFrames = kRepetitions * kFramesPerRun;
-  const double total = MedianMicroseconds([](int frame) {
-    ComposeFrame(static_cast<std::int16_t>(frame % kScrollPeriod),
-                 static_cast<std::int16_t>(frame % kPhasePeriod), kTimedKernels);
-  });
+  const double total = MedianMicroseconds(ComposeOn(kTimedKernels));
   static const char* const kNames[] = {"colour_bands", "fill_bands", "paint_waves", "spread_cells"};
   std::printf("  of which, %s forms:", form);
   double steps = 0;
@@ -106,16 +111,10 @@ int main() {
   pc.at_poll = [&](std::uint32_t) {
     if (!measured) {
       measured = true;
-      const auto compose_on = [](const CellKernels& kernels) {
-        return [&kernels](int frame) {
-          ComposeFrame(static_cast<std::int16_t>(frame % kScrollPeriod),
-                       static_cast<std::int16_t>(frame % kPhasePeriod), kernels);
-        };
-      };
-      Report("ComposeFrame, plain forms", MedianMicroseconds(compose_on(kPlainCellKernels)));
+      Report("ComposeFrame, plain forms", MedianMicroseconds(ComposeOn(kPlainCellKernels)));
       ReportSteps("plain", kPlainCellKernels);
       if (const CellKernels* vector = VectorCellKernels(); vector != nullptr) {
-        Report("ComposeFrame, vector forms", MedianMicroseconds(compose_on(*vector)));
+        Report("ComposeFrame, vector forms", MedianMicroseconds(ComposeOn(*vector)));
         ReportSteps("vector", *vector);
       }
       Report("FrameToCanvasPixels", MedianMicroseconds([](int) {
