@@ -1,15 +1,18 @@
 #include "core/hardware_trig.h"
 
 #if LDBL_MANT_DIG == 64
-#include <cmath>
 
+// The compiler's own forms of the long double functions, not <cmath>: on DOS the build is
+// freestanding, and what a hosted library's <cmath> pulls in (exceptions, special functions)
+// differs from one compiler release to the next. Hosted, these are the C library's sinl, cosl,
+// frexpl and ldexpl, as std::sin and the rest are; on DOS, platform/dos/libm.cpp's.
 namespace {
 
 Extended FromLongDouble(long double value) {
-  if (value == 0.0L) return Extended{std::signbit(value), 0, 0};
+  if (value == 0.0L) return Extended{__builtin_signbit(value) != 0, 0, 0};
   int exponent;
-  const long double fraction = std::frexp(std::fabs(value), &exponent);  // in [0.5, 1)
-  const auto significand = static_cast<std::uint64_t>(std::ldexp(fraction, 64));
+  const long double fraction = __builtin_frexpl(__builtin_fabsl(value), &exponent);  // [0.5, 1)
+  const auto significand = static_cast<std::uint64_t>(__builtin_ldexpl(fraction, 64));
   return Extended{value < 0.0L, static_cast<std::int16_t>(exponent - 1), significand};
 }
 
@@ -18,6 +21,6 @@ Extended FromLongDouble(long double value) {
 Extended HardwareTrig(bool cosine, std::uint16_t numerator, std::uint16_t divisor) {
   const long double quotient =
       static_cast<long double>(numerator) / static_cast<long double>(divisor);
-  return FromLongDouble(cosine ? std::cos(quotient) : std::sin(quotient));
+  return FromLongDouble(cosine ? __builtin_cosl(quotient) : __builtin_sinl(quotient));
 }
 #endif
