@@ -77,15 +77,27 @@ Pixels ChoosePixels(Pixels asked, bool kitty_graphics_answered, bool sixel_liste
   return sixel_listed ? Pixels::kSixel : Pixels::kCells;
 }
 
+Pixels DefaultPixels(const char* tmux, const char* sty, const char* term) {
+  const auto set = [](const char* text) { return text != nullptr && *text != '\0'; };
+  const auto starts = [term](const char* name) {
+    return term != nullptr && std::strncmp(term, name, std::strlen(name)) == 0;
+  };
+  const bool multiplexed = set(tmux) || set(sty) || starts("tmux") || starts("screen");
+  return multiplexed ? Pixels::kCells : Pixels::kBest;
+}
+
 DisplaySettings DisplaySettingsFromEnvironment() {
-  DisplaySettings settings = {ColoursOfTerminal(std::getenv("COLORTERM"), std::getenv("TERM")),
-                              Symbols::kHalves, Pixels::kBest};
+  const char* term = std::getenv("TERM");
+  DisplaySettings settings = {
+      ColoursOfTerminal(std::getenv("COLORTERM"), term), Symbols::kHalves,
+      DefaultPixels(std::getenv("TMUX"), std::getenv("STY"), term)};
   ReadVariable("ZORVA_TERM_COLOURS", ParseColours, "truecolour, 256 and 16",
                "what the terminal says it has", &settings.colours);
   ReadVariable("ZORVA_TERM_SYMBOLS", ParseSymbols, "halves, quadrants and sextants", "halves",
                &settings.symbols);
   ReadVariable("ZORVA_TERM_PIXELS", ParsePixels, "kitty, sixel and cells",
-               "the best the terminal answers that it has", &settings.pixels);
+               "cells inside tmux or screen, else the best the terminal answers that it has",
+               &settings.pixels);
   return settings;
 }
 

@@ -32,6 +32,12 @@ struct DisplaySettings {
 // What the terminal's answers give where asked is kBest, else asked: never kBest.
 Pixels ChoosePixels(Pixels asked, bool kitty_graphics_answered, bool sixel_listed);
 
+// The pixels to use unless ZORVA_TERM_PIXELS says otherwise: cells inside a terminal
+// multiplexer (tmux sets TMUX, GNU screen STY, and both name themselves in TERM), whose answers
+// tell of the multiplexer and nothing of the terminal outside it, which may show no image at
+// all; elsewhere kBest. Any of the three may be null.
+Pixels DefaultPixels(const char* tmux, const char* sty, const char* term);
+
 // The colours that COLORTERM and TERM promise: truecolor or 24bit in COLORTERM, then 256color in
 // TERM; 16 otherwise. Either may be null.
 Colours ColoursOfTerminal(const char* colorterm, const char* term);

@@ -88,6 +88,29 @@ TEST(DisplaySettings, PixelsTheBestTheTerminalAnswersUnlessAsked) {
   }
 }
 
+TEST(DisplaySettings, CellsInsideAMultiplexerUnlessAsked) {
+  const struct {
+    const char* tmux;
+    const char* sty;
+    const char* term;
+    Pixels pixels;
+  } kCases[] = {
+      {"/tmp/tmux-1000/default,4242,0", nullptr, "xterm-256color", Pixels::kCells},
+      {nullptr, "4242.pts-1.host", "xterm", Pixels::kCells},
+      {nullptr, nullptr, "tmux-256color", Pixels::kCells},
+      {nullptr, nullptr, "screen.xterm-256color", Pixels::kCells},
+      {"", "", "xterm-256color", Pixels::kBest},
+      {nullptr, nullptr, "xterm-kitty", Pixels::kBest},
+      {nullptr, nullptr, "st-screen", Pixels::kBest},
+      {nullptr, nullptr, nullptr, Pixels::kBest},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(pc::term::DefaultPixels(c.tmux, c.sty, c.term), c.pixels)
+        << (c.tmux ? c.tmux : "-") << " " << (c.sty ? c.sty : "-") << " "
+        << (c.term ? c.term : "-");
+  }
+}
+
 TEST(CellShape, FromThePixelsWhereTheTerminalSaysThem) {
   EXPECT_DOUBLE_EQ(pc::term::CellShape(80, 24, 800, 480), 2.0);
   EXPECT_DOUBLE_EQ(pc::term::CellShape(100, 50, 900, 1000), 20.0 / 9.0);

@@ -356,13 +356,16 @@ class PseudoTerminal:
         self.output = b""
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
-            fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 80, *pixels))
-            env = dict(os.environ, TERM="xterm-256color", ZORVA_TERM_COLOURS="256",
-                       ZORVA_TERM_STATS="1", **(environment or {}))
-            env.pop("ZORVA_FPS", None)
-            if not environment or "ZORVA_TERM_PIXELS" not in environment:
-                env.pop("ZORVA_TERM_PIXELS", None)
+            # The child only ever becomes the program: nothing of the test may run on in it.
             try:
+                fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 80, *pixels))
+                # The terminal is this one, whatever multiplexer the test itself runs in, and
+                # nothing of the test's own settings is taken.
+                env = {name: value for name, value in os.environ.items()
+                       if name not in ("ZORVA_FPS", "ZORVA_TERM_PIXELS", "TMUX", "STY")}
+                env.update({"TERM": "xterm-256color", "ZORVA_TERM_COLOURS": "256",
+                            "ZORVA_TERM_STATS": "1"})
+                env.update(environment or {})
                 os.execve(ZORVA_TERM, [ZORVA_TERM], env)
             finally:
                 os._exit(127)
@@ -465,6 +468,14 @@ class PseudoTerminalTest(unittest.TestCase):
                 ("sixel, cells asked", {"sixel": True}, {"ZORVA_TERM_PIXELS": "cells"}, "cells"),
                 ("neither, sixel asked", {}, {"ZORVA_TERM_PIXELS": "sixel"}, "sixel graphics"),
                 ("sixel, a value not known", {"sixel": True}, {"ZORVA_TERM_PIXELS": "best"},
+                 "sixel graphics"),
+                # A multiplexer's answers say nothing of the terminal outside it.
+                ("sixel inside tmux", {"sixel": True}, {"TMUX": "/tmp/tmux-0/default,1,0"},
+                 "cells"),
+                ("kitty graphics inside screen", {"kitty_graphics": True},
+                 {"STY": "1.pts-0.host", "TERM": "screen-256color"}, "cells"),
+                ("sixel inside tmux, sixel asked", {"sixel": True},
+                 {"TMUX": "/tmp/tmux-0/default,1,0", "ZORVA_TERM_PIXELS": "sixel"},
                  "sixel graphics")):
             with self.subTest(name):
                 terminal = PseudoTerminal(pixels=pixels, environment=environment, **terminal_has)
