@@ -58,9 +58,12 @@ TEST(CanvasPixels, RowsAlikeAndRowsAlmostAlikeShowTheirOwnBytes) {
 
 TEST(CanvasPixels, LevelEndsAreBlackAndFullIntensity) {
   const Rgb dac[256] = {{0, 0, 0}, {63, 63, 63}, {1, 32, 62}};
-  const std::uint8_t frame[64000] = {1, 2, 0};
+  // On the heap: a whole frame is as large as the browser build's whole stack.
+  std::vector<std::uint8_t> frame(64000);
+  frame[0] = 1;
+  frame[1] = 2;
   std::vector<std::uint8_t> pixels(kCanvasPixelBytes);
-  pc::web::FrameToCanvasPixels(frame, dac, pixels.data());
+  pc::web::FrameToCanvasPixels(frame.data(), dac, pixels.data());
   const std::uint8_t first_three[12] = {255, 255, 255, 255, 4, 130, 251, 255, 0, 0, 0, 255};
   for (int i = 0; i < 12; ++i) EXPECT_EQ(pixels[i], first_three[i]) << i;
 }
