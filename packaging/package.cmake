@@ -19,6 +19,9 @@ zorva plays it in a window, sharply scaled to the 4:3 shape of a VGA monitor;
 zorva-term plays it in a terminal, over SSH too, drawn with chafa's blocks;
 zorva-capture writes its frames to PNG pictures, a looping GIF animation, raw
 frames or, through ffmpeg, a lossless video.")
+if(ZORVA_HOMEPAGE)
+  set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${ZORVA_HOMEPAGE}")
+endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # Not games: Debian keeps those in /usr/games, and zorva-capture is a tool.
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)

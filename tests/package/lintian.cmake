@@ -14,9 +14,30 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "cpack failed:\n${output}")
 endif()
 file(GLOB packages "${OUT}/*.deb")
-execute_process(COMMAND "${found_lintian}" --fail-on error,warning --display-info ${packages}
+# lintian's AppStream check (in lintian 2.117 and later) is appstreamcli validate-tree on the
+# package's files, which cannot be told of the one warning accepted (appstream.cmake): it runs
+# here instead, with that warning accepted, on the files the package installs.
+set(suppressed)
+execute_process(COMMAND lintian-explain-tags appstream-metadata-validation-failed
+                RESULT_VARIABLE known OUTPUT_QUIET ERROR_QUIET)
+if(known EQUAL 0)
+  set(suppressed --suppress-tags appstream-metadata-validation-failed)
+endif()
+execute_process(COMMAND "${found_lintian}" --fail-on error,warning --display-info ${suppressed}
+                        ${packages}
                 RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
 message("${packages}:\n${output}")
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "lintian found errors or warnings")
+endif()
+set(tree "${OUT}/installed")
+execute_process(COMMAND dpkg-deb -x ${packages} "${tree}" RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "dpkg-deb could not unpack ${packages}")
+endif()
+execute_process(COMMAND "${CMAKE_COMMAND}" "-DPATH=${tree}" -DTREE=ON -P
+                        "${CMAKE_CURRENT_LIST_DIR}/appstream.cmake"
+                RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "the package's AppStream metainfo does not validate")
 endif()
