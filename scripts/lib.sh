@@ -71,9 +71,11 @@ need_packages() {
   say "installed $(($(installed_package_count) - before)) packages in $((SECONDS - started)) s"
 }
 
-BUILD_PACKAGES=(cmake make g++ pkg-config libpng-dev libgif-dev libgtest-dev libbenchmark-dev libsdl2-dev)
-# zorva-term, the demo in a terminal, draws through chafa; the window's scripts/demo does without.
-TERM_PACKAGES=(libchafa-dev)
+# What the release configuration (build/: zorva, zorva-term, zorva-capture, their tests and the
+# benchmarks) needs to configure and build: every script that builds build/ installs all of it,
+# so that the folder is configured alike whichever script comes first.
+BUILD_PACKAGES=(cmake make g++ pkg-config libpng-dev libgif-dev libgtest-dev libbenchmark-dev
+  libsdl2-dev libchafa-dev)
 # What the tests need beyond the build: ffmpeg, to read back the videos zorva-capture writes.
 TEST_PACKAGES=(ffmpeg)
 # What the tests of zorva's window need: a virtual X display, synthetic keys, window properties,
@@ -91,22 +93,59 @@ FUZZ_PACKAGES=(clang libclang-rt-dev)
 # The DOS build (g++'s 16-bit mode needs the 32-bit headers) and its checks in DOSBox.
 DOS_BUILD_PACKAGES=(cmake make g++ g++-multilib)
 DOS_CHECK_PACKAGES=(dosbox xvfb xdotool imagemagick)
-DOS_CMAKE_OPTIONS=(-DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/dos-toolchain.cmake")
 
-# build DIR [cmake options...]: configures and builds the project into DIR; the output of the two
-# steps is kept in DIR/configure.log and DIR/build.log. CONFIGURE_LAUNCHER, where set, goes before
-# the configure step's cmake (the browser build's emcmake); BUILD_TARGET, where set, is the one
-# target built.
+# preset_dir PRESET: the folder of a configuration of CMakePresets.json: build/ for the release,
+# build-PRESET/ for the others.
+preset_dir() {
+  if [ "$1" = release ]; then echo "$ROOT/build"; else echo "$ROOT/build-$1"; fi
+}
+
+# build PRESET [cmake options...]: configures the folder of a configuration of CMakePresets.json
+# and builds it; the output of the two steps is kept in DIR/configure.log and DIR/build.log. The
+# preset sets every option its folder depends on, so a folder left by another script is
+# configured alike. CONFIGURE_LAUNCHER, where set, goes before the configure step's cmake (the
+# browser build's emcmake); BUILD_TARGETS, where set, are the targets built.
 build() {
-  local dir=$1
+  local preset=$1
   shift
-  local started=$SECONDS
+  local dir started=$SECONDS
+  dir=$(preset_dir "$preset")
   local name=${dir#"$ROOT"/}
   say "building $name/ on $JOBS cores"
   mkdir -p "$dir"
-  run_logged "$dir/configure.log" ${CONFIGURE_LAUNCHER:-} cmake -S "$ROOT" -B "$dir" "$@"
-  run_logged "$dir/build.log" cmake --build "$dir" -j "$JOBS" ${BUILD_TARGET:+--target "$BUILD_TARGET"}
+  run_logged "$dir/configure.log" \
+    bash -c 'cd "$0" && exec "$@"' "$ROOT" ${CONFIGURE_LAUNCHER:-} cmake --preset "$preset" "$@"
+  # shellcheck disable=SC2086 # the targets are words
+  run_logged "$dir/build.log" cmake --build "$dir" -j "$JOBS" ${BUILD_TARGETS:+--target $BUILD_TARGETS}
   say "built $name/ in $((SECONDS - started)) s"
+}
+
+# without_passes LOG: the log without the lines of the tests that passed, which leaves what went
+# wrong and the summary.
+without_passes() {
+  grep -v -E '^ +Start +[0-9]+: |^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed +[0-9.]+ sec$|^✔ ' "$1" ||
+    true
+}
+
+# run_tests PRESET: runs the tests of a built configuration with the bound and settings of its
+# test preset; one line says how many passed, the rest goes to DIR/test.log, whose failures are
+# shown when any test fails.
+run_tests() {
+  local preset=$1 dir started=$SECONDS
+  dir=$(preset_dir "$preset")
+  local log="$dir/test.log" name=${dir#"$ROOT"/}
+  if (cd "$ROOT" && ctest --preset "$preset" -j "$JOBS") >"$log" 2>&1; then
+    local total skipped summary
+    total=$(grep -o -E 'tests failed out of [0-9]+' "$log" | grep -o -E '[0-9]+$' || echo 0)
+    skipped=$(grep -c -E '\(Skipped\)$' "$log" || true)
+    summary="$((total - skipped)) tests passed"
+    [ "$skipped" -eq 0 ] || summary+=", $skipped skipped"
+    say "$name/: $summary in $((SECONDS - started)) s"
+  else
+    without_passes "$log" >&2
+    say "failed: the tests of $name/ (the whole output is in $log)"
+    exit 1
+  fi
 }
 
 # The browser build: Debian's emscripten, which needs nothing from the network.
@@ -118,10 +157,42 @@ NODE_PACKAGES=()
 command -v node >/dev/null || NODE_PACKAGES+=(nodejs)
 command -v npm >/dev/null || NODE_PACKAGES+=(npm)
 
-# build_web DIR [cmake options...]: configures and builds the browser build into DIR; the page
-# lands in DIR/site.
+# build_web [cmake options...]: configures and builds the browser build, build-web/; the page
+# lands in build-web/site.
 build_web() {
   # emcc's own JavaScript tools find their modules in Debian's node library folder.
   export NODE_PATH=/usr/share/nodejs
-  CONFIGURE_LAUNCHER=emcmake build "$@"
+  CONFIGURE_LAUNCHER=emcmake build web "$@"
+}
+
+# What the page's tests and its benchmark are given: the page's folder, the zorva-capture whose
+# frames the page's must equal, the browser, and where screenshots and the icon are.
+page_environment() {
+  PAGE_ENVIRONMENT=(
+    ZORVA_SITE_DIR="$ROOT/build-web/site"
+    ZORVA_CAPTURE="$ROOT/build/tools/capture/zorva-capture"
+    ZORVA_CHROMIUM="$(command -v chromium || true)"
+    ZORVA_SCREENSHOT_DIR="$ROOT/build-web/screenshots"
+    ZORVA_ICON="$ROOT/build/packaging/icons/64x64/apps/zorva.png")
+}
+
+# run_page_tests LOG FILE...: runs the page's test files under node, bounded as a whole; one line
+# says how many passed, with the notes the tests leave for the person running them ("page
+# tests: ..."), and the rest goes to LOG, whose failures are shown when any test fails.
+run_page_tests() {
+  local log=$1 started=$SECONDS
+  shift
+  page_environment
+  say "testing the page in headless Chromium"
+  if env "${PAGE_ENVIRONMENT[@]}" timeout -k 10 1200 node --test --test-reporter=spec "$@" \
+    >"$log" 2>&1; then
+    local note
+    { grep -E '^page tests: ' "$log" || true; } | sort -u | while read -r note; do say "$note"; done
+    say "the page: $(grep -o -E 'pass [0-9]+' "$log" | tail -n 1 | grep -o -E '[0-9]+')" \
+      "tests passed in $((SECONDS - started)) s"
+  else
+    without_passes "$log" >&2
+    say "failed: the page's tests (the whole output is in $log)"
+    exit 1
+  fi
 }
