@@ -13,6 +13,10 @@ fail() {
   exit 1
 }
 
+# Every check is given the DOS build folder and the hosted zorva-capture that it compares with.
+[ -x "${2:-}" ] || fail "no zorva-capture at '${2:-}': build the release first (cmake --preset" \
+  "release && cmake --build build), or name another with -DZORVA_HOST_CAPTURE"
+
 # dos_folder DOS_BUILD NAME: a fresh folder DOS_BUILD/dos-checks/NAME holding the DOS programs.
 dos_folder() {
   local dir=$1/dos-checks/$2

@@ -32,6 +32,10 @@ SKIPPED_EXIT_CODE = 77
 NO_TERMINAL_EXIT_CODE = 69
 # Generous, for sanitizer builds on a busy machine; a run that works is done long before.
 TIMEOUT_SECONDS = 60
+# The whole module's bound, below CTest's (600 s): past it every wait fails at once, so that the
+# tests end and their clean-ups run rather than being killed with the tmux servers still going.
+WHOLE_RUN_SECONDS = 420
+ENDS_BY = time.monotonic() + WHOLE_RUN_SECONDS
 # Slow enough that frame 0 stays on the screen for the whole of a test.
 FRAME_0_PACE = "0.002"
 FAREWELL = "ZORVA demoja."
@@ -42,7 +46,13 @@ frame_0 = None
 
 def setUpModule():
     global work, frame_0
+    for program, name in ((ZORVA_TERM, "ZORVA_TERM"), (ZORVA_CAPTURE, "ZORVA_CAPTURE"),
+                          (ZORVA_TERM_CELLS, "ZORVA_TERM_CELLS")):
+        if not os.access(program, os.X_OK):
+            raise RuntimeError("%s names %r, which is not a program: build it first"
+                               % (name, program))
     work = tempfile.mkdtemp(prefix="zorva-term-test.")
+    clean_up_after(os.getpid(), work)
     frame_0 = os.path.join(work, "frame-0.raw")
     subprocess.run([ZORVA_CAPTURE, "--frames", "0", "-o", frame_0], check=True,
                    stderr=subprocess.DEVNULL)
@@ -52,9 +62,22 @@ def tearDownModule():
     shutil.rmtree(work, ignore_errors=True)
 
 
+def clean_up_after(pid, folder):
+    """Once the process pid is gone, however it ended (SIGKILL from CTest too), ends the tmux
+    servers whose sockets are in folder, and so the programs in their panes, and removes the
+    folder. The watcher is left to init at once, out of the process tree that a test runner
+    kills."""
+    watch = ('while kill -0 %d 2>/dev/null; do sleep 1; done; '
+             'for socket in %s/*/tmux; do [ -S "$socket" ] && tmux -S "$socket" kill-server; done; '
+             'rm -rf %s' % (pid, shlex.quote(folder), shlex.quote(folder)))
+    subprocess.run(["sh", "-c", 'setsid sh -c "$0" </dev/null >/dev/null 2>&1 &', watch],
+                   check=True)
+
+
 def wait_for(condition, what, timeout=TIMEOUT_SECONDS):
-    """Polls condition until it gives something true, and returns that; fails after timeout."""
-    deadline = time.monotonic() + timeout
+    """Polls condition until it gives something true, and returns that; fails after timeout, or
+    at once past the whole run's bound."""
+    deadline = min(time.monotonic() + timeout, ENDS_BY)
     while True:
         value = condition()
         if value:
@@ -391,7 +414,7 @@ class PseudoTerminal:
         return True
 
     def read_until(self, condition, what):
-        deadline = time.monotonic() + TIMEOUT_SECONDS
+        deadline = min(time.monotonic() + TIMEOUT_SECONDS, ENDS_BY)
         while not condition():
             if time.monotonic() > deadline or not self.read():
                 raise AssertionError("no %s: %r" % (what, self.output[-300:]))
@@ -400,11 +423,21 @@ class PseudoTerminal:
         os.write(self.fd, data)
 
     def finish(self):
-        """Reads to the end and gives the exit code."""
-        deadline = time.monotonic() + TIMEOUT_SECONDS
+        """Reads to the end and gives the exit code; a program still running at the bound is
+        killed, and fails the test."""
+        deadline = min(time.monotonic() + TIMEOUT_SECONDS, ENDS_BY)
         while time.monotonic() < deadline and self.read():
             pass
-        _, status = os.waitpid(self.pid, 0)
+        ended, status = os.waitpid(self.pid, os.WNOHANG)
+        grace = time.monotonic() + 2
+        while ended == 0 and time.monotonic() < grace:
+            time.sleep(0.05)
+            ended, status = os.waitpid(self.pid, os.WNOHANG)
+        if ended == 0:
+            os.kill(self.pid, 9)
+            os.waitpid(self.pid, 0)
+            os.close(self.fd)
+            raise AssertionError("the program did not end: %r" % self.output[-300:])
         os.close(self.fd)
         return os.waitstatus_to_exitcode(status)
 

@@ -3,7 +3,7 @@
 // pictures stay there.
 import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
-import {mkdirSync, mkdtempSync, readFileSync, rmSync} from 'node:fs';
+import {existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {chromium} from 'playwright-core';
@@ -47,20 +47,46 @@ export function capturedFrame(n) {
   }
 }
 
-// Chromium, and the page's folder on a local server; close() ends both.
-export async function startBrowser() {
-  assert.ok(siteDir && capturePath, 'ZORVA_SITE_DIR and ZORVA_CAPTURE must be set');
-  const server = await serveFolder(siteDir);
-  const browser = await chromium.launch({
-    executablePath: process.env.ZORVA_CHROMIUM ?? '/usr/bin/chromium',
+// Chromium, with its sandbox where that can start. As root it cannot at all; as a plain user it
+// needs user namespaces, which a chroot or a locked-down container does not give, and there the
+// browser is started without it, said once: it only ever loads the project's own page, from the
+// loopback address.
+async function launchChromium() {
+  const options = {
+    executablePath: process.env.ZORVA_CHROMIUM || '/usr/bin/chromium',
     headless: true,
-    // Chromium's sandbox cannot start as root.
-    chromiumSandbox: process.getuid() !== 0,
     args: [
       '--disable-gpu', '--no-first-run', '--disable-background-networking',
       '--disable-component-update', '--disable-sync', '--disable-quic'
     ],
-  });
+  };
+  if (process.getuid() !== 0) {
+    try {
+      return await chromium.launch({...options, chromiumSandbox: true});
+    } catch (error) {
+      if (!/sandbox/i.test(error.message)) throw error;
+      process.stderr.write(
+          'page tests: Chromium\'s sandbox cannot start here (no user namespaces), so Chromium ' +
+          'runs without it, for the project\'s own page on loopback\n');
+    }
+  }
+  return chromium.launch({...options, chromiumSandbox: false});
+}
+
+// Chromium, and the page's folder on a local server; close() ends both. Whatever fails on the
+// way, nothing started is left running.
+export async function startBrowser() {
+  assert.ok(siteDir && capturePath, 'ZORVA_SITE_DIR and ZORVA_CAPTURE must be set');
+  assert.ok(existsSync(join(siteDir, 'index.html')), `no page in ${siteDir}: build it first`);
+  assert.ok(existsSync(capturePath), `${capturePath} is not there: build it first`);
+  const browser = await launchChromium();
+  let server;
+  try {
+    server = await serveFolder(siteDir);
+  } catch (error) {
+    await browser.close();
+    throw error;
+  }
   return {
     server,
     browser,
