@@ -190,7 +190,8 @@ function endPress(event) {
     return;
   }
   if (event.type !== 'pointerup') return;
-  const now = performance.now();
+  // The taps' own times, not when their handlers run: on a busy page those come late.
+  const now = event.timeStamp;
   const near = lastTap !== null &&
       Math.hypot(event.clientX - lastTap.x, event.clientY - lastTap.y) <= DOUBLE_TAP_DISTANCE;
   if (near && now - lastTap.time <= DOUBLE_TAP_MS) {

@@ -163,12 +163,15 @@ test('the icon is drawn from the demo, and no favicon.ico is asked for', async (
   await page.context().close();
 });
 
-// One finger on the picture's middle, through the browser's own touch input.
-async function touch(page, type) {
+// One finger on the picture's middle, through the browser's own touch input. The place is found
+// before the finger comes down, so that nothing asked of the page comes between a touch's start
+// and its end: on a busy machine that alone could last longer than the hold's delay.
+async function finger(page) {
   const box = await page.locator('#screen').boundingBox();
-  const session = page.cdp ??= await page.context().newCDPSession(page);
-  const points = type === 'touchEnd' ? [] : [{x: box.x + box.width / 2, y: box.y + box.height / 2}];
-  await session.send('Input.dispatchTouchEvent', {type, touchPoints: points});
+  const session = await page.context().newCDPSession(page);
+  const point = {x: box.x + box.width / 2, y: box.y + box.height / 2};
+  const send = (type, touchPoints) => session.send('Input.dispatchTouchEvent', {type, touchPoints});
+  return {down: () => send('touchStart', [point]), up: () => send('touchEnd', [])};
 }
 
 test('on a phone a tap goes on, and a held touch ends the run as a held Escape', async () => {
@@ -177,14 +180,15 @@ test('on a phone a tap goes on, and a held touch ends the run as a held Escape',
   assert.equal(
       await page.textContent('#hint'),
       'Touch and hold the picture to end the demo; double-tap for full screen.');
-  await touch(page, 'touchStart');
-  await touch(page, 'touchEnd');
+  const touch = await finger(page);
+  await touch.down();
+  await touch.up();
   // Well past the hold's delay: 70 frames a second.
   await waitForFrames(page, 70);
   assert.equal(await page.evaluate(() => window.zorva.state), 'running');
-  await touch(page, 'touchStart');
+  await touch.down();
   await waitForState(page, ['ended', 'failed']);
-  await touch(page, 'touchEnd');
+  await touch.up();
   assert.equal(await page.evaluate(() => window.zorva.exitCode), 0);
   assert.equal(await page.textContent('#text-screen'), 'ZORVA demoja.\n');
   await screenshot(page, 'phone-ended.png');
