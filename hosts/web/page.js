@@ -248,6 +248,7 @@ const frameContext = frameCanvas.getContext('2d', {alpha: false});
 const prescaledCanvas = document.createElement('canvas');
 const prescaledContext = prescaledCanvas.getContext('2d', {alpha: false});
 let showing = 'frame';  // or 'text'
+let framePending = false;  // a frame waits to be drawn at the browser's next paint
 
 function placePicture() {
   if (module === null) return;
@@ -355,17 +356,35 @@ const page = {
     // Whether the host is to fill the canvas pixels for showFrame: the 2D canvas draws from them.
     return context !== null;
   },
+  // A new frame is on the emulated screen. It is drawn when the browser next paints, so that the
+  // demo never waits on the drawing: where the browser paints fewer frames a second than the
+  // demo makes (a display of 60 Hz, or software WebGL), the frames between are left out and the
+  // demo keeps its pace.
   showFrame() {
-    const start = performance.now();
     textScreen.hidden = true;
     showing = 'frame';
+    if (!framePending) {
+      framePending = true;
+      requestAnimationFrame(() => this.drawFrame());
+    }
+  },
+  // The newest frame, as the emulated screen holds it now; at once where the run is held, so
+  // that the frame on the screen is the one it is held at.
+  drawFrame() {
+    if (!framePending) return;
+    framePending = false;
+    if (showing !== 'frame') return;
+    const start = performance.now();
     if (context !== null) frameContext.putImageData(this.imageData, 0, 0);
     redraw();
-    zorva.work.showMs += performance.now() - start;
+    const spent = performance.now() - start;
+    zorva.work.showMs += spent;
+    zorva.work.totalMs += spent;
   },
   // The text screen's rows as bytes; the screen itself is black where nothing is written.
   showText(bytes) {
     showing = 'text';
+    framePending = false;
     redraw();
     textScreen.textContent =
         Array.from(bytes, (b) => (b === 10 || (b >= 32 && b < 127) ? String.fromCharCode(b) : ' '))
@@ -376,6 +395,7 @@ const page = {
     zorva.frame = frame;
     if (zorva.pauseFrame === null || frame < zorva.pauseFrame) return false;
     zorva.pauseFrame = null;
+    this.drawFrame();
     zorva.state = 'paused';
     return true;
   },

@@ -57,7 +57,8 @@ void SetIconFromFrame() {
 
 namespace pc::web {
 
-// Every frame goes to the canvas, unpaced too: the browser paints at its own refresh.
+// Every frame goes to the page, unpaced too: the page draws the newest one when the browser
+// paints.
 WebPc::WebPc(double frames_per_second) : pacer_(frames_per_second, 0) {}
 
 int WebPc::RunDemo() {
