@@ -90,6 +90,8 @@ const native::PcKey* KittyCodeKey(int code) {
   return nullptr;
 }
 
+// The kitty protocol's modifiers field: 1 + the bits of Shift 1, Alt 2, Ctrl 4, Caps Lock 64 and
+// Num Lock 128.
 native::Modifiers ModifiersOf(int value) {
   const int bits = std::max(value, 1) - 1;
   return {(bits & kShiftBit) != 0, (bits & kCtrlBit) != 0, (bits & kAltBit) != 0,
@@ -171,7 +173,7 @@ std::size_t KeyReader::DecodeOne(std::size_t count) {
   if (second == 'O') {
     if (count < 3) return 0;
     const int usage = LetterKeyUsage(static_cast<char>(pending_[2]));
-    if (usage != 0) SequenceKey(native::PcKeyForUsage(usage), 1, kPressEvent);
+    if (usage != 0) SequenceKey(native::PcKeyForUsage(usage), {}, true);
     return 3;
   }
   if (second == kEscape) {
@@ -240,8 +242,6 @@ std::size_t KeyReader::DecodeApc(std::size_t count) {
 void KeyReader::ControlSequence(char prefix, const int (*fields)[3], int field_count,
                                 std::uint32_t fields_listed, char final) {
   const int first = field_count > 0 ? fields[0][0] : 0;
-  const int modifiers = field_count > 1 ? fields[1][0] : 1;
-  const int event_type = field_count > 1 && fields[1][1] != 0 ? fields[1][1] : kPressEvent;
   if (prefix == '?') {
     if (final == 'u') Push({InputKind::kKittyFlags, nullptr, false, {}, first});
     if (final == 'c') {
@@ -255,9 +255,12 @@ void KeyReader::ControlSequence(char prefix, const int (*fields)[3], int field_c
     if (first == 0) Push({InputKind::kStatusReport, nullptr, false, {}, 0});
     return;
   }
+  // A key: the second field holds its modifiers and the kitty protocol's event type (1 press,
+  // 2 repeat, 3 release).
+  const native::Modifiers held = ModifiersOf(field_count > 1 ? fields[1][0] : 1);
+  const int event_type = field_count > 1 && fields[1][1] != 0 ? fields[1][1] : kPressEvent;
+  const bool press = event_type != kReleaseEvent;
   if (final == 'u') {
-    const native::Modifiers held = ModifiersOf(modifiers);
-    const bool press = event_type != kReleaseEvent;
     // Keys that the terminal would have made signals of, and Pause, which is the BIOS's.
     if (held.ctrl && (first == 'c' || first == kPauseCode)) {
       if (press) Push({InputKind::kBreak, nullptr, true, held, 0});
@@ -271,29 +274,28 @@ void KeyReader::ControlSequence(char prefix, const int (*fields)[3], int field_c
       if (event_type == kPressEvent) Push({InputKind::kPause, nullptr, true, held, 0});
       return;
     }
-    SequenceKey(KittyCodeKey(first), modifiers, event_type);
+    SequenceKey(KittyCodeKey(first), held, press);
     return;
   }
   if (final == '~') {
     for (const TildeKey& key : kTildeKeys) {
       if (key.number == first) {
-        SequenceKey(native::PcKeyForUsage(key.usage), modifiers, event_type);
+        SequenceKey(native::PcKeyForUsage(key.usage), held, press);
         return;
       }
     }
     return;
   }
   const int usage = LetterKeyUsage(final);
-  if (usage != 0) SequenceKey(native::PcKeyForUsage(usage), modifiers, event_type);
+  if (usage != 0) SequenceKey(native::PcKeyForUsage(usage), held, press);
 }
 
-void KeyReader::SequenceKey(const native::PcKey* key, int modifiers, int event_type) {
+void KeyReader::SequenceKey(const native::PcKey* key, native::Modifiers held, bool down) {
   if (key == nullptr) return;
-  const native::Modifiers held = ModifiersOf(modifiers);
   if (!releases_reported_) {
     PressHeld(key, held);
   } else {
-    Push({InputKind::kKey, key, event_type != kReleaseEvent, held, 0});
+    Push({InputKind::kKey, key, down, held, 0});
   }
 }
 

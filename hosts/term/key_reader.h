@@ -77,9 +77,9 @@ class KeyReader {
   void ControlSequence(char prefix, const int (*fields)[3], int field_count,
                        std::uint32_t fields_listed, char final);
   void LegacyByte(std::uint8_t byte, bool alt);
-  // A key from an escape sequence: with the kitty protocol's event type (1 press, 2 repeat,
-  // 3 release) and modifiers (1 + the bits of Shift 1, Alt 2, Ctrl 4, Caps Lock 64, Num Lock 128).
-  void SequenceKey(const native::PcKey* key, int modifiers, int event_type);
+  // A key from an escape sequence, pressed (down) or released; where releases are not reported,
+  // it is a press that PressHeld lets go of.
+  void SequenceKey(const native::PcKey* key, native::Modifiers held, bool down);
   // A press whose release the terminal does not report: one is made kHeldSeconds after it.
   void PressHeld(const native::PcKey* key, native::Modifiers held);
   void Push(const InputEvent& event);
