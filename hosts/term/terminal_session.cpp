@@ -31,7 +31,8 @@ TerminalSession::~TerminalSession() {
 }
 
 bool TerminalSession::Open(const char** problem) {
-  const char* name = isatty(STDOUT_FILENO) ? ttyname(STDOUT_FILENO) : nullptr;
+  // ttyname fails where standard output is not a terminal: it makes that check as well.
+  const char* name = ttyname(STDOUT_FILENO);
   if (name == nullptr) {
     *problem = "standard output is not a terminal";
     return false;
