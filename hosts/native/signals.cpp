@@ -33,10 +33,14 @@ void WatchSignals() {
   HandleSignal(SIGPIPE, SIG_IGN, true);
 }
 
-bool TakeInterrupt() {
-  if (g_interrupted == 0) return false;
-  g_interrupted = 0;
+bool TakeNote(volatile std::sig_atomic_t& note) {
+  if (note == 0) return false;
+  note = 0;
   return true;
+}
+
+bool TakeInterrupt() {
+  return TakeNote(g_interrupted);
 }
 
 bool EndRequested() {

@@ -22,12 +22,6 @@ void NoteResize(int) {
   g_resized = 1;
 }
 
-bool Take(volatile std::sig_atomic_t& flag) {
-  if (flag == 0) return false;
-  flag = 0;
-  return true;
-}
-
 }  // namespace
 
 void WatchJobSignals() {
@@ -37,13 +31,13 @@ void WatchJobSignals() {
 }
 
 bool TakeSuspendRequest() {
-  return Take(g_suspend);
+  return native::TakeNote(g_suspend);
 }
 bool TakeContinue() {
-  return Take(g_continued);
+  return native::TakeNote(g_continued);
 }
 bool TakeResize() {
-  return Take(g_resized);
+  return native::TakeNote(g_resized);
 }
 
 void StopUntilContinued() {
