@@ -77,8 +77,12 @@ char* CellWriter::Colour(char* out, bool foreground, std::int32_t colour) const 
   return Number(out, base + colour);
 }
 
-std::size_t CellWriter::Write(const Cell* shown, const Cell* cells, CellArea area, char* out) {
-  char* const start = out;
+void CellWriter::Write(const Cell* shown, const Cell* cells, CellArea area,
+                       std::vector<char>* output) {
+  // Room for the most the cells can take, so that the writes below need no bound of their own.
+  const std::size_t start = output->size();
+  output->resize(start + MaxBytes(area.columns * area.rows));
+  char* out = output->data() + start;
   for (int y = 0; y < area.rows; ++y) {
     for (int x = 0; x < area.columns; ++x) {
       const int i = y * area.columns + x;
@@ -116,7 +120,7 @@ std::size_t CellWriter::Write(const Cell* shown, const Cell* cells, CellArea are
       column_ = column + 1;
     }
   }
-  return static_cast<std::size_t>(out - start);
+  output->resize(static_cast<std::size_t>(out - output->data()));
 }
 
 }  // namespace pc::term

@@ -185,7 +185,9 @@ void TermPc::Relayout() {
   const std::size_t cells = static_cast<std::size_t>(area_.columns) * area_.rows;
   cells_.assign(cells, Cell{});
   shown_.assign(cells, Cell{});
-  output_.resize(CellWriter::MaxBytes(static_cast<int>(cells)) + sizeof kStatusRequest);
+  // Room for the frames' bytes, so that the frames need not allocate; the writer makes sure of
+  // its own room all the same.
+  output_.reserve(CellWriter::MaxBytes(static_cast<int>(cells)) + sizeof kStatusRequest);
   shown_valid_ = false;
   ShowFrame(true);
 }
@@ -235,35 +237,30 @@ bool TermPc::ReadyForFrame(double now) {
   return frames_in_flight_ <= kMostFramesInFlight;
 }
 
-std::size_t TermPc::WriteImage() {
-  output_.clear();
+void TermPc::WriteImage() {
   char move[32];
   const int length =
       std::snprintf(move, sizeof move, "\x1B[%d;%dH", pixel_area_.row + 1, pixel_area_.column + 1);
   output_.insert(output_.end(), move, move + length);
   pixel_canvas_->Draw(pixels_, &output_);
-  const std::size_t count = output_.size();
-  output_.resize(count + sizeof kStatusRequest);
-  return count;
 }
 
 void TermPc::ShowFrame(bool redraw) {
   if (!have_frame_) return;
   const bool image = pixel_canvas_ != nullptr && pixel_area_.width > 0;
   if (!image && area_.columns == 0) return;
-  std::size_t count;
+  output_.clear();
   if (image) {
-    count = WriteImage();
+    WriteImage();
   } else {
     canvas_.Draw(pixels_, cells_.data());
-    count =
-        writer_.Write(shown_valid_ ? shown_.data() : nullptr, cells_.data(), area_, output_.data());
+    writer_.Write(shown_valid_ ? shown_.data() : nullptr, cells_.data(), area_, &output_);
   }
   if (status_answered_) {
-    std::copy(kStatusRequest, kStatusRequest + sizeof kStatusRequest - 1, output_.data() + count);
-    count += sizeof kStatusRequest - 1;
+    output_.insert(output_.end(), kStatusRequest, kStatusRequest + sizeof kStatusRequest - 1);
     if (frames_in_flight_++ == 0) last_answer_ = Now();
   }
+  const std::size_t count = output_.size();
   session_.Send(output_.data(), count);
   if (!image) {
     std::swap(cells_, shown_);

@@ -69,8 +69,8 @@ class TermPc : public emulated::Host {
   bool TakeFrame();
   // Draws the last frame taken and sends what changed, where the terminal is ready for it.
   void ShowFrame(bool redraw);
-  // The image's bytes, from a cursor move to its place, into output_; returns their number.
-  std::size_t WriteImage();
+  // Appends the image's bytes, from a cursor move to its place, to output_.
+  void WriteImage();
   bool ReadyForFrame(double now);
   void WaitUntil(double due);
   // Reads what the terminal has sent, a buffer at most, into the key reader; returns the bytes.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -21,11 +22,10 @@ constexpr std::uint32_t kFull = pc::term::kFullBlock;
 
 std::string Write(CellWriter& writer, const std::vector<Cell>* shown,
                   const std::vector<Cell>& cells, CellArea area) {
-  std::vector<char> out(CellWriter::MaxBytes(area.columns * area.rows));
-  const std::size_t count =
-      writer.Write(shown != nullptr ? shown->data() : nullptr, cells.data(), area, out.data());
-  EXPECT_LE(count, out.size());
-  return std::string(out.data(), count);
+  std::vector<char> out;
+  writer.Write(shown != nullptr ? shown->data() : nullptr, cells.data(), area, &out);
+  EXPECT_LE(out.size(), CellWriter::MaxBytes(area.columns * area.rows));
+  return std::string(out.data(), out.size());
 }
 
 TEST(CellWriter, WritesEverythingFirstThenOnlyWhatChanged) {
@@ -85,9 +85,23 @@ TEST(CellWriter, TheLongestCellsFitTheBytesItAsksFor) {
     before[i] = {0x1FB3B, 0xFFFFFF, 0xFFFFFE};
     after[i] = {i % 2 == 0 ? 0x1FB3Bu : kSpace, 0xFEFEFE, 0xFDFDFD};
   }
-  std::vector<char> out(CellWriter::MaxBytes(9));
-  EXPECT_LE(writer.Write(nullptr, after.data(), area, out.data()), out.size());
-  EXPECT_LE(writer.Write(before.data(), after.data(), area, out.data()), out.size());
+  for (const Cell* shown : std::initializer_list<const Cell*>{nullptr, before.data()}) {
+    // Empty, it gets no more storage than the writer asks for: AddressSanitizer would see a byte
+    // written past that.
+    std::vector<char> out;
+    writer.Write(shown, after.data(), area, &out);
+    EXPECT_LE(out.size(), CellWriter::MaxBytes(9));
+  }
+}
+
+TEST(CellWriter, AppendsToWhatTheOutputHolds) {
+  CellWriter writer(Colours::k256);
+  const std::vector<Cell> cells = {{kUpper, 1, 2}, {kSpace, 3, 3}};
+  const std::string alone = Write(writer, nullptr, cells, {0, 0, 2, 1});
+  writer.Forget();
+  std::vector<char> out = {'a', 'b', 'c'};
+  writer.Write(nullptr, cells.data(), {0, 0, 2, 1}, &out);
+  EXPECT_EQ(std::string(out.data(), out.size()), "abc" + alone);
 }
 
 }  // namespace
