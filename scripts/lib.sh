@@ -127,6 +127,13 @@ without_passes() {
     true
 }
 
+# benchmark_median JSON NAME: the median real time of benchmark NAME, in its own time unit, from
+# zorva-bench's JSON report of repeated runs; nothing where the report does not have it.
+benchmark_median() {
+  awk -v name="\"$2_median\"," '$1 == "\"name\":" && $2 == name { found = 1 }
+    found && $1 == "\"real_time\":" { sub(",", "", $2); print $2; exit }' "$1"
+}
+
 # run_tests PRESET: runs the tests of a built configuration with the bound and settings of its
 # test preset; one line says how many passed, the rest goes to DIR/test.log, whose failures are
 # shown when any test fails.
