@@ -172,6 +172,23 @@ build_web() {
   CONFIGURE_LAUNCHER=emcmake build web "$@"
 }
 
+# prepare_page [RELEASE_TARGET...]: what the page's tests and its benchmark start with: installs
+# what they need, builds in the release build zorva-capture, whose frames the page's must equal
+# (nothing to do after scripts/test's release), and the targets named, then builds the page.
+prepare_page() {
+  need_packages "${BUILD_PACKAGES[@]}" "${WEB_PACKAGES[@]}" "${WEB_TEST_PACKAGES[@]}" \
+    "${NODE_PACKAGES[@]}"
+  BUILD_TARGETS="zorva-capture $*" build release
+  build_web
+}
+
+# install_page_driver: npm ci in tests/web, for playwright-core, which drives the Chromium
+# installed with the packages; it downloads no browser of its own.
+install_page_driver() {
+  run_logged "$ROOT/build-web/npm.log" bash -c \
+    'cd "$0/tests/web" && npm ci --no-audit --no-fund --loglevel=error' "$ROOT"
+}
+
 # What the page's tests and its benchmark are given: the page's folder, the zorva-capture whose
 # frames the page's must equal, the browser, and where screenshots and the icon are.
 page_environment() {
