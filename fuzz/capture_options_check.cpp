@@ -2,9 +2,9 @@
 
 #include <vector>
 
+#include "hosts/native/quoted.h"
 #include "platform/emulated/machine.h"
 #include "tools/capture/capture_options.h"
-#include "tools/command_line/quoted.h"
 
 namespace capture_fuzz {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "hosts/native/exit_codes.h"
-#include "tools/command_line/quoted.h"
+#include "hosts/native/quoted.h"
 
 namespace pc::native {
 

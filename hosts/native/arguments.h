@@ -4,7 +4,7 @@
 #include <array>
 #include <span>
 
-#include "tools/command_line/command_line.h"
+#include "hosts/native/command_line.h"
 
 namespace pc::native {
 

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "hosts/native/quoted.h"
 #include "platform/emulated/machine.h"
-#include "tools/command_line/quoted.h"
 
 namespace {
 

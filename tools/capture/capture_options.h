@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "tools/command_line/command_line.h"
+#include "hosts/native/command_line.h"
 
 struct CaptureOptions {
   std::uint32_t first_frame = 0;

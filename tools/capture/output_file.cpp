@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "tools/command_line/quoted.h"
+#include "hosts/native/quoted.h"
 
 OutputFile::~OutputFile() {
   if (stream_ != nullptr) std::fclose(stream_);

@@ -6,11 +6,11 @@
 #include <cerrno>
 #include <cstring>
 
+#include "hosts/native/quoted.h"
 #include "tools/capture/gif_sink.h"
 #include "tools/capture/output_file.h"
 #include "tools/capture/png_image.h"
 #include "tools/capture/video_sink.h"
-#include "tools/command_line/quoted.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <string>
 
+#include "hosts/native/command_line.h"
+#include "hosts/native/quoted.h"
 #include "platform/emulated/machine.h"
 #include "platform/vga.h"
 #include "tools/capture/picture_scale.h"
 #include "tools/capture/png_image.h"
-#include "tools/command_line/command_line.h"
-#include "tools/command_line/quoted.h"
 #include "tools/icon/icon_picture.h"
 
 namespace {

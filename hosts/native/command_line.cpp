@@ -1,4 +1,4 @@
-#include "tools/command_line/command_line.h"
+#include "hosts/native/command_line.h"
 
 #include <algorithm>
 #include <utility>
