@@ -1,6 +1,6 @@
 // The icon drawn from a frame: the part it crops, shown square, each icon pixel the average of the
 // area it covers.
-#include "tools/icon/icon_picture.h"
+#include "picture/icon_picture.h"
 
 #include <gtest/gtest.h>
 

@@ -11,9 +11,9 @@
 #include <ctime>
 #include <fstream>
 
-#include "tools/capture/frame_sink.h"
-#include "tools/capture/picture_scale.h"
-#include "tools/capture/png_image.h"
+#include "picture/captured_frame.h"
+#include "picture/picture_scale.h"
+#include "picture/png_image.h"
 
 namespace pc::sdl {
 

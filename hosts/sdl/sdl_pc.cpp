@@ -17,11 +17,11 @@
 #include "hosts/native/signals.h"
 #include "hosts/sdl/screenshot.h"
 #include "hosts/sdl/x11_desktop.h"
+#include "picture/colour_map.h"
+#include "picture/icon_picture.h"
 #include "platform/keyboard.h"
 #include "platform/pc.h"
 #include "platform/vga.h"
-#include "tools/capture/picture_scale.h"
-#include "tools/icon/icon_picture.h"
 
 namespace pc::sdl {
 

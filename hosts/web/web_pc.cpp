@@ -9,9 +9,9 @@
 #include "core/program.h"
 #include "hosts/web/canvas_pixels.h"
 #include "hosts/web/key_events.h"
+#include "picture/icon_picture.h"
 #include "platform/dac_colour.h"
 #include "platform/pc.h"
-#include "tools/icon/icon_picture.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "picture/captured_frame.h"
+#include "picture/picture_scale.h"
+#include "picture/png_image.h"
 #include "platform/vga.h"
-#include "tools/capture/frame_sink.h"
-#include "tools/capture/picture_scale.h"
-#include "tools/capture/png_image.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <utility>
 
+#include "picture/colour_map.h"
 #include "platform/vga.h"
 #include "tools/capture/vga_timing.h"
 

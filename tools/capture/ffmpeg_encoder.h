@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "picture/picture_scale.h"
 #include "tools/capture/frame_sink.h"
-#include "tools/capture/picture_scale.h"
 
 struct VideoFormat {
   const char* extension;

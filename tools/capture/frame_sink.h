@@ -3,13 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/emulated/machine.h"
-
-struct CapturedFrame {
-  std::uint32_t number;
-  const std::uint8_t* pixels;        // 64,000 palette indices, as the frame buffer holds them
-  const pc::emulated::Rgb* palette;  // 256 DAC entries, 6-bit levels
-};
+#include "picture/captured_frame.h"
 
 class FrameSink {
  public:

@@ -10,9 +10,11 @@
 #include <thread>
 #include <vector>
 
+#include "picture/colour_map.h"
+#include "picture/picture_scale.h"
 #include "platform/vga.h"
+#include "tools/capture/capture_scale.h"
 #include "tools/capture/output_file.h"
-#include "tools/capture/picture_scale.h"
 #include "tools/capture/vga_timing.h"
 
 namespace {

@@ -7,9 +7,10 @@
 #include <cstring>
 
 #include "hosts/native/quoted.h"
+#include "picture/png_image.h"
+#include "tools/capture/capture_scale.h"
 #include "tools/capture/gif_sink.h"
 #include "tools/capture/output_file.h"
-#include "tools/capture/png_image.h"
 #include "tools/capture/video_sink.h"
 
 namespace {

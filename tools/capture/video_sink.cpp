@@ -15,9 +15,9 @@
 
 #include "platform/vga.h"
 #include "tools/capture/capture_run.h"
+#include "tools/capture/capture_scale.h"
 #include "tools/capture/ffmpeg_encoder.h"
 #include "tools/capture/output_file.h"
-#include "tools/capture/picture_scale.h"
 #include "tools/capture/vga_timing.h"
 
 namespace {

@@ -6,11 +6,11 @@
 
 #include "hosts/native/command_line.h"
 #include "hosts/native/quoted.h"
+#include "picture/colour_map.h"
+#include "picture/icon_picture.h"
+#include "picture/png_image.h"
 #include "platform/emulated/machine.h"
 #include "platform/vga.h"
-#include "tools/capture/picture_scale.h"
-#include "tools/capture/png_image.h"
-#include "tools/icon/icon_picture.h"
 
 namespace {
 

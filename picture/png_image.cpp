@@ -1,10 +1,11 @@
-#include "tools/capture/png_image.h"
+#include "picture/png_image.h"
 
 #include <png.h>
 
 #include <csetjmp>
 #include <vector>
 
+#include "picture/colour_map.h"
 #include "platform/vga.h"
 
 namespace {

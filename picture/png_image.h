@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "tools/capture/frame_sink.h"
-#include "tools/capture/picture_scale.h"
+#include "picture/captured_frame.h"
+#include "picture/picture_scale.h"
 
 bool WritePng(const CapturedFrame& frame, const PictureScale& scale, std::FILE* out,
               std::string* error);

@@ -1,4 +1,4 @@
-#include "tools/icon/icon_picture.h"
+#include "picture/icon_picture.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,11 +3,7 @@
 // (nearest neighbour), so every enlargement is lossless.
 #include <cstdint>
 
-#include "platform/emulated/machine.h"
 #include "platform/vga.h"
-#include "tools/capture/capture_options.h"
-
-inline constexpr int kColourMapBytes = 256 * 3;
 
 struct PictureScale {
   int block_width = 1;
@@ -22,14 +18,8 @@ struct PictureScale {
 // blocks make the smallest lossless picture of that shape, 1600 × 1200.
 inline constexpr PictureScale kAspectScale = {5, 6};
 
-// --scale K alone gives K × K blocks; --aspect makes them kAspectScale's first, then scales those.
-PictureScale ScaleFor(const CaptureOptions& options);
-
-// The palette's 6-bit levels as 8-bit red, green, blue triples.
-void ColourMapOf(const pc::emulated::Rgb* palette, std::uint8_t* colour_map);
-
 // One frame row of kScreenWidth palette indices, each repeated block_width times.
 void WidenRow(const std::uint8_t* row, int block_width, std::uint8_t* out);
-// The same row as red, green, blue triples through a colour map.
+// The same row as red, green, blue triples through a colour map (colour_map.h).
 void WidenRowToRgb(const std::uint8_t* row, const std::uint8_t* colour_map, int block_width,
                    std::uint8_t* out);
