@@ -18,6 +18,7 @@
 #include "hosts/sdl/screenshot.h"
 #include "hosts/sdl/x11_desktop.h"
 #include "picture/colour_map.h"
+#include "picture/frame_pixels.h"
 #include "picture/icon_picture.h"
 #include "platform/keyboard.h"
 #include "platform/pc.h"
@@ -253,8 +254,8 @@ void SdlPc::Upload() {
   if (!graphics_shown_) return;
   std::memcpy(shown_pixels_, emulated::FrameBuffer(), sizeof shown_pixels_);
   std::memcpy(shown_dac_, machine.dac, sizeof shown_dac_);
-  native::DacColours(machine.dac, colours_);
-  native::FramePixels(emulated::FrameBuffer(), colours_, pixels_);
+  DacColours(machine.dac, colours_);
+  FramePixels(emulated::FrameBuffer(), colours_, pixels_);
   if (!icon_set_ && last_poll_ >= ZORVA_ICON_FRAME) SetIconFromFrame();
   if (renderer_ != nullptr) SDL_UpdateTexture(frame_, nullptr, pixels_, kScreenWidth * 4);
 }

@@ -6,7 +6,6 @@
 // keyboard and Ctrl-Break would have done.
 #include <cstdint>
 
-#include "hosts/native/frame_pixels.h"
 #include "hosts/native/terminal_console.h"
 #include "hosts/sdl/event_wait.h"
 #include "hosts/sdl/sharp_scale.h"

@@ -9,11 +9,11 @@
 #include <utility>
 
 #include "core/program.h"
-#include "hosts/native/frame_pixels.h"
 #include "hosts/native/key_map.h"
 #include "hosts/native/pacing.h"
 #include "hosts/native/signals.h"
 #include "hosts/term/job_signals.h"
+#include "picture/frame_pixels.h"
 #include "platform/keyboard.h"
 #include "platform/pc.h"
 
@@ -225,8 +225,8 @@ void TermPc::OnStandardOutput(char c) {
 bool TermPc::TakeFrame() {
   const emulated::Machine& machine = emulated::machine();
   if (machine.video_mode != kGraphicsMode13h) return false;
-  native::DacColours(machine.dac, colours_);
-  native::FramePixels(emulated::FrameBuffer(), colours_, pixels_);
+  DacColours(machine.dac, colours_);
+  FramePixels(emulated::FrameBuffer(), colours_, pixels_);
   have_frame_ = true;
   return true;
 }

@@ -1,11 +1,9 @@
-// The window's picture: its first size, where the 4:3 picture goes, the sharp pre-scale, and the
-// frame's pixels through the DAC.
+// The window's picture: its first size, where the 4:3 picture goes and the sharp pre-scale.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
-#include "hosts/native/frame_pixels.h"
 #include "hosts/view/view_geometry.h"
 #include "platform/vga.h"
 
@@ -109,36 +107,6 @@ TEST(PrescaleFactors, WholeMultiplesThatFit) {
     EXPECT_EQ(factors.width, c.factors.width) << c.area.width << "x" << c.area.height;
     EXPECT_EQ(factors.height, c.factors.height) << c.area.width << "x" << c.area.height;
   }
-}
-
-TEST(DacColours, SixBitLevelsBecomeOpaqueEightBitColours) {
-  const struct {
-    pc::emulated::Rgb level;
-    std::uint32_t colour;
-  } kCases[] = {
-      {{0, 0, 0}, 0xFF000000},   {{63, 63, 63}, 0xFFFFFFFF}, {{63, 0, 0}, 0xFFFF0000},
-      {{0, 63, 0}, 0xFF00FF00},  {{0, 0, 63}, 0xFF0000FF},   {{1, 2, 3}, 0xFF04080C},
-      {{32, 31, 0}, 0xFF827D00}, {{10, 11, 53}, 0xFF282DD7},
-  };
-  pc::emulated::Rgb dac[256] = {};
-  for (int i = 0; i < 8; ++i) dac[i * 36] = kCases[i].level;
-  std::uint32_t colours[256];
-  pc::native::DacColours(dac, colours);
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(colours[i * 36], kCases[i].colour) << "entry " << i * 36;
-  EXPECT_EQ(colours[1], 0xFF000000u);
-}
-
-TEST(FramePixels, EachIndexTakesItsEntrysColour) {
-  std::vector<std::uint8_t> indices(kScreenPixels);
-  for (int i = 0; i < kScreenPixels; ++i) indices[i] = static_cast<std::uint8_t>(i * 7);
-  std::uint32_t colours[256];
-  for (int i = 0; i < 256; ++i) colours[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 65793);
-  std::vector<std::uint32_t> pixels(kScreenPixels + 1, 0x12345678);
-  pc::native::FramePixels(indices.data(), colours, pixels.data());
-  for (int i = 0; i < kScreenPixels; ++i) {
-    ASSERT_EQ(pixels[i], colours[indices[i]]) << "pixel " << i;
-  }
-  EXPECT_EQ(pixels[kScreenPixels], 0x12345678u) << "written past the frame";
 }
 
 }  // namespace

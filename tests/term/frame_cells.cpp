@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "hosts/native/frame_pixels.h"
 #include "hosts/term/cell_canvas.h"
 #include "hosts/term/display_settings.h"
+#include "picture/frame_pixels.h"
 #include "platform/emulated/machine.h"
 #include "platform/vga.h"
 
@@ -35,8 +35,8 @@ int main(int argc, char** argv) {
     dac[i] = {dac_bytes[3 * i], dac_bytes[3 * i + 1], dac_bytes[3 * i + 2]};
   std::uint32_t colours[256];
   std::vector<std::uint32_t> pixels(kScreenPixels);
-  pc::native::DacColours(dac, colours);
-  pc::native::FramePixels(indices.data(), colours, pixels.data());
+  DacColours(dac, colours);
+  FramePixels(indices.data(), colours, pixels.data());
 
   const int columns = std::atoi(argv[2]), rows = std::atoi(argv[3]);
   pc::term::CellCanvas canvas(settings);
