@@ -9,8 +9,8 @@
 #include "core/program.h"
 #include "hosts/web/canvas_pixels.h"
 #include "hosts/web/key_events.h"
+#include "picture/colour_map.h"
 #include "picture/icon_picture.h"
-#include "platform/dac_colour.h"
 #include "platform/pc.h"
 
 namespace {
@@ -42,12 +42,8 @@ std::uint8_t g_canvas_pixels[pc::web::kCanvasPixelBytes];
 constexpr int kIconSide = 64;
 
 void SetIconFromFrame() {
-  std::uint8_t colour_map[256 * 3];
-  for (int i = 0; i < 256 * 3; ++i) {
-    const pc::emulated::Rgb& entry = pc::emulated::machine().dac[i / 3];
-    const std::uint8_t levels[] = {entry.red, entry.green, entry.blue};
-    colour_map[i] = DacLevelTo8Bit(levels[i % 3]);
-  }
+  std::uint8_t colour_map[kColourMapBytes];
+  ColourMapOf(pc::emulated::machine().dac, colour_map);
   const std::vector<std::uint8_t> rgb =
       DrawIcon(pc::emulated::FrameBuffer(), colour_map, kIconCrop, kIconSide);
   PageSetIcon(rgb.data(), kIconSide);
