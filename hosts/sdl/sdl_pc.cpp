@@ -274,17 +274,11 @@ void SdlPc::SetIconFromFrame() {
   constexpr int kSide = 64;
   std::uint8_t colour_map[kColourMapBytes];
   ColourMapOf(shown_dac_, colour_map);
-  const std::vector<std::uint8_t> rgb = DrawIcon(shown_pixels_, colour_map, kIconCrop, kSide);
-  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, kSide, kSide, 32, SDL_PIXELFORMAT_RGB888);
+  std::vector<std::uint8_t> rgb = DrawIcon(shown_pixels_, colour_map, kIconCrop, kSide);
+  // SDL_PIXELFORMAT_RGB24 is DrawIcon's layout, red, green, blue bytes: the surface wraps them.
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(rgb.data(), kSide, kSide, 24, kSide * 3,
+                                                         SDL_PIXELFORMAT_RGB24);
   if (icon == nullptr) return;
-  for (int y = 0; y < kSide; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(icon->pixels) +
-                                                 y * icon->pitch);
-    for (int x = 0; x < kSide; ++x) {
-      const std::uint8_t* c = &rgb[3 * (y * kSide + x)];
-      row[x] = static_cast<std::uint32_t>(c[0]) << 16 | c[1] << 8 | c[2];
-    }
-  }
   SDL_SetWindowIcon(window_, icon);
   SDL_FreeSurface(icon);
   icon_set_ = true;
