@@ -6,7 +6,7 @@
 #
 #   cmake -DSOURCE=TREE -P include_loops.cmake
 cmake_minimum_required(VERSION 3.20)
-set(folders bench core draw fuzz hosts platform runtime tests tools)
+set(folders bench core draw fuzz hosts picture platform runtime tests tools)
 set(globs "")
 foreach(folder IN LISTS folders)
   list(APPEND globs "${SOURCE}/${folder}/*.h" "${SOURCE}/${folder}/*.cpp")
