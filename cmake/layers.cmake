@@ -25,7 +25,9 @@
 # So no host includes another host or a tool, and no tool another tool.
 #
 # The PC interface is pc.h and far.h, the facts of the PC in vga.h and keyboard.h, the setting
-# in variable_87.h, and the far_access.h of the host family that ZORVA_FAR_ACCESS_DIR names.
+# in variable_87.h, and the far_access.h of the host family that ZORVA_FAR_ACCESS_DIR names. The
+# emulated PC is platform/emulated/ with the DAC's levels as colours (dac_colour.h); the DOS
+# services are platform/dos/.
 set(ZORVA_PC_INTERFACE platform/pc.h platform/far.h platform/vga.h platform/keyboard.h
                        platform/variable_87.h)
 # The demo, for what runs it: core/ and everything below it.
