@@ -1,43 +1,33 @@
 # What each layer may include. Every include names a path from the top of the source tree
 # ("core/compose.h"); a layer's code is compiled against a view of the tree, a folder of links
 # in the build tree that holds only what the layer may include, so that an include of anything
-# else fails to compile on every host:
-#
-#   platform/  the PC interface, the emulated PC, the DOS services: platform/ alone
-#   runtime/   the language's real type and run-time errors: itself and the PC interface
-#   draw/      the drawing unit: itself, runtime/ and the PC interface
-#   core/      the demo: itself, draw/, runtime/ and the PC interface
-#   picture/   what turns a frame into pictures: itself, the PC interface, the DAC's colours and
-#              the emulated PC's machine.h (its palette entry)
-#   hosts/headless/  the PC with no screen: itself, the demo (core/ and below) and the emulated PC
-#   hosts/native/    what the native programs share: itself, picture/, the demo and the emulated PC
-#   hosts/view/      where the picture goes, for every host that scales it: itself and the PC
-#              interface
-#   hosts/sdl/, hosts/term/  the window and the terminal: itself, hosts/native/, hosts/view/,
-#              picture/, the demo and the emulated PC
-#   hosts/web/ the page: itself, hosts/view/, picture/, the demo and the emulated PC
-#   hosts/dos/ the PC itself: itself, the demo and the DOS services
-#   tools/capture/, tools/icon/  the tools: itself, hosts/headless/, hosts/native/, picture/, the
-#              demo and the emulated PC
-#   tools/dos-capture/, tools/dos-bench/  the DOS tools: itself, the demo and the DOS services
-#   tests/, bench/, fuzz/: the whole tree (the target zorva_whole_tree)
-#
-# So no host includes another host or a tool, and no tool another tool.
+# else fails to compile on every host. tests/, bench/ and fuzz/ see the whole tree (the target
+# zorva_whole_tree). So no host includes another host or a tool, and no tool another tool.
 #
 # The PC interface is pc.h and far.h, the facts of the PC in vga.h and keyboard.h, the setting
 # in variable_87.h, and the far_access.h of the host family that ZORVA_FAR_ACCESS_DIR names. The
 # emulated PC is platform/emulated/ with the DAC's levels as colours (dac_colour.h); the DOS
 # services are platform/dos/.
+#
+# The views below, with what each layer holds, are also the table of layers in
+# docs/architecture.md, which the test architecture_layers holds to them (the build writes the
+# table into layers-table.md).
 set(ZORVA_PC_INTERFACE platform/pc.h platform/far.h platform/vga.h platform/keyboard.h
                        platform/variable_87.h)
+set(ZORVA_PC_INTERFACE_NAME "the PC interface")
 # The demo, for what runs it: core/ and everything below it.
 set(ZORVA_DEMO core draw runtime ${ZORVA_PC_INTERFACE})
+set(ZORVA_DEMO_NAME "the demo")
 # The PC that the hosted programs run the demo on, and the DAC's levels as colours.
 set(ZORVA_EMULATED_PC platform/emulated platform/dac_colour.h)
+set(ZORVA_EMULATED_PC_NAME "the emulated PC")
 
-# zorva_include_view(NAME PATH...): makes the view NAME of the named files and folders of the
-# source tree, with far_access.h at its top, and sets ZORVA_VIEW_<NAME> to its folder.
-function(zorva_include_view name)
+# zorva_include_view(NAME FOLDER DESCRIPTION PATH...): makes the view NAME of the named files and
+# folders of the source tree, for the code of the layer FOLDER, with far_access.h at its top, and
+# sets ZORVA_VIEW_<NAME> to its folder; FOLDER and DESCRIPTION go into the table of layers.
+set_property(GLOBAL PROPERTY ZORVA_LAYERS_TABLE
+             "| folder | what it holds | may include |\n|---|---|---|\n")
+function(zorva_include_view name folder description)
   set(view "${CMAKE_BINARY_DIR}/include-views/${name}")
   file(REMOVE_RECURSE "${view}")
   foreach(path IN LISTS ARGN)
@@ -47,28 +37,93 @@ function(zorva_include_view name)
   endforeach()
   file(CREATE_LINK "${ZORVA_FAR_ACCESS_DIR}/far_access.h" "${view}/far_access.h" SYMBOLIC)
   set(ZORVA_VIEW_${name} "${view}" PARENT_SCOPE)
+  zorva_layer_row(row "${folder}" "${description}" ${ARGN})
+  set_property(GLOBAL APPEND_STRING PROPERTY ZORVA_LAYERS_TABLE "${row}")
 endfunction()
 
-zorva_include_view(platform platform)
-zorva_include_view(runtime runtime ${ZORVA_PC_INTERFACE})
-zorva_include_view(draw draw runtime ${ZORVA_PC_INTERFACE})
-zorva_include_view(core core draw runtime ${ZORVA_PC_INTERFACE})
-zorva_include_view(picture picture ${ZORVA_PC_INTERFACE} platform/dac_colour.h
-                   platform/emulated/machine.h)
-zorva_include_view(headless hosts/headless ${ZORVA_DEMO} ${ZORVA_EMULATED_PC})
-zorva_include_view(native hosts/native picture ${ZORVA_DEMO} ${ZORVA_EMULATED_PC})
-zorva_include_view(view hosts/view ${ZORVA_PC_INTERFACE})
-zorva_include_view(sdl hosts/sdl hosts/native hosts/view picture ${ZORVA_DEMO} ${ZORVA_EMULATED_PC})
-zorva_include_view(term hosts/term hosts/native hosts/view picture ${ZORVA_DEMO}
-                   ${ZORVA_EMULATED_PC})
-zorva_include_view(web hosts/web hosts/view picture ${ZORVA_DEMO} ${ZORVA_EMULATED_PC})
-zorva_include_view(dos hosts/dos ${ZORVA_DEMO} platform/dos)
-zorva_include_view(capture tools/capture hosts/headless hosts/native picture ${ZORVA_DEMO}
-                   ${ZORVA_EMULATED_PC})
-zorva_include_view(icon tools/icon hosts/headless hosts/native picture ${ZORVA_DEMO}
-                   ${ZORVA_EMULATED_PC})
-zorva_include_view(dos_capture tools/dos-capture ${ZORVA_DEMO} platform/dos)
-zorva_include_view(dos_bench tools/dos-bench ${ZORVA_DEMO} platform/dos)
+# zorva_layer_row(OUT FOLDER DESCRIPTION PATH...): the table's row for a view: each path in
+# backquotes (a folder with its slash), then the demo, the PC interface and the emulated PC by
+# their names where the view holds the whole of one that the layer is not part of.
+function(zorva_layer_row out folder description)
+  set(paths ${ARGN})
+  set(named)
+  foreach(group IN ITEMS DEMO PC_INTERFACE EMULATED_PC)
+    set(whole ON)
+    if(folder IN_LIST ZORVA_${group})
+      set(whole OFF)
+    endif()
+    foreach(path IN LISTS ZORVA_${group})
+      if(NOT path IN_LIST paths)
+        set(whole OFF)
+      endif()
+    endforeach()
+    if(whole)
+      list(REMOVE_ITEM paths ${ZORVA_${group}})
+      list(APPEND named "${ZORVA_${group}_NAME}")
+    endif()
+  endforeach()
+  set(cells)
+  foreach(path IN LISTS paths)
+    if(IS_DIRECTORY "${CMAKE_SOURCE_DIR}/${path}")
+      string(APPEND path "/")
+    endif()
+    list(APPEND cells "`${path}`")
+  endforeach()
+  list(APPEND cells ${named})
+  list(JOIN cells ", " rules)
+  set(${out} "| `${folder}/` | ${description} | ${rules} |\n" PARENT_SCOPE)
+endfunction()
+
+zorva_include_view(platform platform
+  "the PC interface (`pc.h`, `far.h`, `vga.h`, `keyboard.h`, `variable_87.h`); the emulated PC (`emulated/`) and the DOS services (`dos/`) behind it"
+  platform)
+zorva_include_view(runtime runtime
+  "the language runtime: the `Real6` type, its fixed-point form and their roundings, run-time errors"
+  runtime ${ZORVA_PC_INTERFACE})
+zorva_include_view(draw draw
+  "the drawing unit: display modes, the `BackBuffer`, clear, copy, `PutPixel`, `HLine`, `Line`"
+  draw runtime ${ZORVA_PC_INTERFACE})
+zorva_include_view(core core
+  "the demo: program run and frame loop, frame composition and the forms of its bulk steps, wave tables and numerics, banner, palette, console"
+  core draw runtime ${ZORVA_PC_INTERFACE})
+zorva_include_view(picture picture
+  "what turns a frame into pictures: the colour map, true-colour pixels, enlarging, PNG, the icon, the captured frame"
+  picture ${ZORVA_PC_INTERFACE} platform/dac_colour.h platform/emulated/machine.h)
+zorva_include_view(headless hosts/headless "the PC with no screen, for the tools and the tests"
+  hosts/headless ${ZORVA_DEMO} ${ZORVA_EMULATED_PC})
+zorva_include_view(native hosts/native
+  "what the native programs share: key map, pace setting, signals, the console on the controlling terminal, exit codes, the command line"
+  hosts/native picture ${ZORVA_DEMO} ${ZORVA_EMULATED_PC})
+zorva_include_view(view hosts/view
+  "where the picture goes in a window or a page, and its whole-number pre-scale"
+  hosts/view ${ZORVA_PC_INTERFACE})
+zorva_include_view(sdl hosts/sdl
+  "`zorva`, the demo in a desktop window (SDL2): sharp scaling, screenshots, the desktop"
+  hosts/sdl hosts/native hosts/view picture ${ZORVA_DEMO} ${ZORVA_EMULATED_PC})
+zorva_include_view(term hosts/term
+  "`zorva-term`, the demo in a terminal (chafa): the terminal taken and given back, keys, cells, kitty and sixel images, layout"
+  hosts/term hosts/native hosts/view picture ${ZORVA_DEMO} ${ZORVA_EMULATED_PC})
+zorva_include_view(web hosts/web
+  "the demo in a web page: the emscripten host, the page's scripts, the one-file page"
+  hosts/web hosts/view picture ${ZORVA_DEMO} ${ZORVA_EMULATED_PC})
+zorva_include_view(dos hosts/dos
+  "`ZORVA.EXE`, the host that is the PC itself: its entry and its port reads"
+  hosts/dos ${ZORVA_DEMO} platform/dos)
+zorva_include_view(capture tools/capture "`zorva-capture`: the frames written to files"
+  tools/capture hosts/headless hosts/native picture ${ZORVA_DEMO} ${ZORVA_EMULATED_PC})
+zorva_include_view(icon tools/icon "`zorva-icon`, which the build runs to draw the icon"
+  tools/icon hosts/headless hosts/native picture ${ZORVA_DEMO} ${ZORVA_EMULATED_PC})
+zorva_include_view(dos_capture tools/dos-capture
+  "`ZCAPTURE.EXE`, the DOS counterpart of `zorva-capture`"
+  tools/dos-capture ${ZORVA_DEMO} platform/dos)
+zorva_include_view(dos_bench tools/dos-bench
+  "`ZBENCH.EXE`, the frame timed against the BIOS tick counter beside the floor"
+  tools/dos-bench ${ZORVA_DEMO} platform/dos)
+set_property(GLOBAL APPEND_STRING PROPERTY ZORVA_LAYERS_TABLE
+  "| `tests/`, `bench/`, `fuzz/` | the tests, the benchmarks, the fuzz targets | the whole tree |\n")
+get_property(table GLOBAL PROPERTY ZORVA_LAYERS_TABLE)
+file(WRITE "${CMAKE_BINARY_DIR}/layers-table.md" "${table}")
+unset(table)
 
 # zorva_layer(TARGET VIEW): compiles TARGET's own sources against the view; what links TARGET
 # gets the whole tree, unless it is a layer itself.
