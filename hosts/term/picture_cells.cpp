@@ -22,6 +22,10 @@ CellArea PictureCells(int columns, int rows, double cell_shape) {
   return {(columns - fit_columns) / 2, (rows - fit_rows) / 2, fit_columns, fit_rows};
 }
 
+CellArea PictureCellsIn(int columns, int rows, int width_pixels, int height_pixels) {
+  return PictureCells(columns, rows, CellShape(columns, rows, width_pixels, height_pixels));
+}
+
 PixelArea PicturePixels(int columns, int rows, int width_pixels, int height_pixels, int spare_rows,
                         int unit) {
   if (columns <= 0 || rows <= spare_rows || width_pixels <= 0 || height_pixels <= 0 || unit <= 0) {

@@ -20,6 +20,10 @@ double CellShape(int columns, int rows, int width_pixels, int height_pixels);
 // columns or no rows) where not even one cell fits.
 CellArea PictureCells(int columns, int rows, double cell_shape);
 
+// The picture's cells in a terminal of columns × rows cells and width × height pixels (0 where
+// the terminal does not say): the area above at the cell shape that CellShape gives.
+CellArea PictureCellsIn(int columns, int rows, int width_pixels, int height_pixels);
+
 struct PixelArea {
   int column, row;    // the cell of the image's top left corner, from 0
   int width, height;  // in pixels, 4 wide for 3 high

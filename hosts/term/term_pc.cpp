@@ -179,8 +179,7 @@ void TermPc::Relayout() {
       return;
     }
   }
-  area_ = PictureCells(size.columns, size.rows,
-                       CellShape(size.columns, size.rows, size.width_pixels, size.height_pixels));
+  area_ = PictureCellsIn(size.columns, size.rows, size.width_pixels, size.height_pixels);
   if (!canvas_.Resize(area_.columns, area_.rows)) area_ = {0, 0, 0, 0};
   const std::size_t cells = static_cast<std::size_t>(area_.columns) * area_.rows;
   cells_.assign(cells, Cell{});

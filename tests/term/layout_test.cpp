@@ -40,6 +40,28 @@ TEST(PictureCells, TheLargest4To3AreaCentred) {
   }
 }
 
+TEST(PictureCellsIn, AtTheShapeOfTheTerminalsCells) {
+  const struct {
+    int columns, rows, width_pixels, height_pixels;
+    CellArea area;
+  } kCases[] = {
+      {80, 24, 1280, 768, {8, 0, 64, 24}},   // cells of 16 × 32 pixels: twice as high as wide
+      {80, 24, 0, 0, {8, 0, 64, 24}},        // not said: the usual shape, the same
+      {80, 24, 800, 600, {0, 0, 80, 24}},    // cells of 10 × 25 pixels: the whole terminal
+      {100, 50, 900, 1000, {1, 8, 98, 33}},  // 9 × 20: 33 rows are 73.3 cell widths high
+  };
+  for (const auto& c : kCases) {
+    const CellArea area =
+        pc::term::PictureCellsIn(c.columns, c.rows, c.width_pixels, c.height_pixels);
+    const auto where = ::testing::Message() << c.columns << "x" << c.rows << " in "
+                                            << c.width_pixels << "x" << c.height_pixels;
+    EXPECT_EQ(area.left, c.area.left) << where;
+    EXPECT_EQ(area.top, c.area.top) << where;
+    EXPECT_EQ(area.columns, c.area.columns) << where;
+    EXPECT_EQ(area.rows, c.area.rows) << where;
+  }
+}
+
 TEST(PicturePixels, TheLargest4To3ImageCentredToACell) {
   const struct {
     int columns, rows, width, height, spare_rows, unit;

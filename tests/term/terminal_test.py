@@ -6,9 +6,11 @@ the terminal back; the picture following the terminal's size; the bytes a frame.
 tmux 3.3a does not speak the kitty keyboard protocol, so the keys there take the fallback; the
 kitty path, a terminal that takes the output slowly and one that hangs up are tested on a
 pseudo-terminal whose other end the test itself plays (the parser has unit tests too). Paths come from the environment: ZORVA_TERM,
-ZORVA_CAPTURE and ZORVA_TERM_CELLS (which gives the cells that a frame becomes).
+ZORVA_CAPTURE, ZORVA_TERM_CELLS (which gives the cells that a frame becomes) and ZORVA_TERM_AREA
+(which gives the cells that the picture takes).
 """
 import fcntl
+import functools
 import os
 import pty
 import re
@@ -28,6 +30,7 @@ from screen_cells import FULL_BLOCK, cell_halves, decode_screen, palette_index
 ZORVA_TERM = os.environ.get("ZORVA_TERM", "")
 ZORVA_CAPTURE = os.environ.get("ZORVA_CAPTURE", "")
 ZORVA_TERM_CELLS = os.environ.get("ZORVA_TERM_CELLS", "")
+ZORVA_TERM_AREA = os.environ.get("ZORVA_TERM_AREA", "")
 SKIPPED_EXIT_CODE = 77
 NO_TERMINAL_EXIT_CODE = 69
 # Generous, for sanitizer builds on a busy machine; a run that works is done long before.
@@ -47,7 +50,8 @@ frame_0 = None
 def setUpModule():
     global work, frame_0
     for program, name in ((ZORVA_TERM, "ZORVA_TERM"), (ZORVA_CAPTURE, "ZORVA_CAPTURE"),
-                          (ZORVA_TERM_CELLS, "ZORVA_TERM_CELLS")):
+                          (ZORVA_TERM_CELLS, "ZORVA_TERM_CELLS"),
+                          (ZORVA_TERM_AREA, "ZORVA_TERM_AREA")):
         if not os.access(program, os.X_OK):
             raise RuntimeError("%s names %r, which is not a program: build it first"
                                % (name, program))
@@ -92,12 +96,15 @@ def read(path, mode="r"):
         return f.read()
 
 
-def picture_area(columns, rows):
-    """The cells the picture takes in a terminal of that size whose cells are twice as high as
-    wide: the largest 4:3 area, centred, as (left, top, columns, rows)."""
-    fit_rows = min(rows, columns * 3 // 8)
-    fit_columns = min(columns, int(fit_rows * 8 / 3 + 0.5))
-    return (columns - fit_columns) // 2, (rows - fit_rows) // 2, fit_columns, fit_rows
+@functools.lru_cache(maxsize=None)
+def picture_area(columns, rows, cell_pixels):
+    """The cells the picture takes in a terminal of columns × rows cells, each of cell_pixels
+    (width, height; 0 where the terminal does not say), as (left, top, columns, rows), as
+    zorva-term-area says from zorva-term's own rule."""
+    sizes = (columns, rows, columns * cell_pixels[0], rows * cell_pixels[1])
+    answer = subprocess.run([ZORVA_TERM_AREA] + [str(size) for size in sizes], check=True,
+                            capture_output=True, text=True).stdout.split()
+    return tuple(int(number) for number in answer)
 
 
 def expected_halves(columns, rows, colours):
@@ -156,6 +163,14 @@ class Tmux:
     def text(self):
         return self.tmux("capture-pane", "-p", "-t", "test")
 
+    def cell_pixels(self):
+        """The size of a cell in pixels, as the pane tells the program: tmux gives each window
+        a cell size, a default one where the terminal outside does not say; (0, 0) where this
+        tmux has none."""
+        sizes = self.tmux("display-message", "-p", "-t", "test",
+                          "#{window_cell_width} #{window_cell_height}").split()
+        return tuple(int(size) for size in sizes) if len(sizes) == 2 else (0, 0)
+
     def keys(self, *keys):
         self.tmux("send-keys", "-t", "test", *keys)
 
@@ -190,7 +205,7 @@ class TerminalTest(unittest.TestCase):
     def mismatches(self, tmux, columns, rows, colours):
         """How many of the picture's cells differ from frame 0 at that size; the cells outside
         it must keep the terminal's own colours."""
-        left, top, width, height = picture_area(columns, rows)
+        left, top, width, height = picture_area(columns, rows, tmux.cell_pixels())
         want = expected_halves(width, height, colours)
         screen = decode_screen(tmux.screen())
         wrong = 0
@@ -573,9 +588,10 @@ class PseudoTerminalTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    programs = (ZORVA_TERM, ZORVA_CAPTURE, ZORVA_TERM_CELLS)
+    programs = (ZORVA_TERM, ZORVA_CAPTURE, ZORVA_TERM_CELLS, ZORVA_TERM_AREA)
     if not all(os.access(program, os.X_OK) for program in programs):
-        sys.exit("set ZORVA_TERM, ZORVA_CAPTURE and ZORVA_TERM_CELLS to the programs")
+        sys.exit("set ZORVA_TERM, ZORVA_CAPTURE, ZORVA_TERM_CELLS and ZORVA_TERM_AREA to the "
+                 "programs")
     if shutil.which("tmux") is None:
         print("skipped: missing tmux")
         sys.exit(SKIPPED_EXIT_CODE)
