@@ -3,12 +3,14 @@
 shows, and how each way of ending the run ends it on the terminal that zorva was started from.
 
 Needs Xvfb, xdotool and ImageMagick's import and convert. Paths come from the environment:
-ZORVA (the program), ZORVA_CAPTURE (zorva-capture, whose frames are the reference) and ZORVA_ICON
-(the 64 × 64 icon that the build draws for installing).
+ZORVA (the program), ZORVA_CAPTURE (zorva-capture, whose frames are the reference),
+ZORVA_PICTURE_AREA (zorva-picture-area, which says where the window puts the picture) and
+ZORVA_ICON (the 64 × 64 icon that the build draws for installing).
 """
 import contextlib
 import ctypes
 import fcntl
+import functools
 import os
 import re
 import select
@@ -24,6 +26,7 @@ import unittest
 
 ZORVA = os.environ.get("ZORVA", "")
 ZORVA_CAPTURE = os.environ.get("ZORVA_CAPTURE", "")
+ZORVA_PICTURE_AREA = os.environ.get("ZORVA_PICTURE_AREA", "")
 ZORVA_ICON = os.environ.get("ZORVA_ICON", "")  # the 64 × 64 icon that the build draws
 SCREEN = (1280, 1024)
 FAREWELL = b"ZORVA demoja.\r\n"  # as the terminal shows the console's line
@@ -240,14 +243,13 @@ def load_png(path):
                                     stdout=subprocess.PIPE).stdout)
 
 
+@functools.lru_cache(maxsize=None)
 def picture_area(width, height):
-    """The largest 4:3 area centred in the window, where the 320×200 picture belongs."""
-    if width * 3 <= height * 4:
-        picture_width, picture_height = width, round(width * 3 / 4)
-    else:
-        picture_width, picture_height = round(height * 4 / 3), height
-    return (width - picture_width) // 2, (height - picture_height) // 2, picture_width, \
-        picture_height
+    """Where the window of width × height pixels puts the 320×200 picture, as (x, y, width,
+    height), as zorva-picture-area says from the window's own rule."""
+    answer = subprocess.run([ZORVA_PICTURE_AREA, str(width), str(height)], check=True,
+                            stdout=subprocess.PIPE, timeout=TIMEOUT_SECONDS).stdout.split()
+    return tuple(int(number) for number in answer)
 
 
 class Reference:
@@ -314,11 +316,11 @@ def picture_problems(shot, reference):
     if exact < len(reference.uniform) // 9:
         problems.append("only %d pixels can be checked exactly" % exact)
     x0, y0, area_width, area_height = picture_area(width, height)
-    for y in list(range(0, y0 - 1)) + list(range(y0 + area_height + 1, height)):
+    for y in list(range(0, y0)) + list(range(y0 + area_height, height)):
         if any(shown[3 * y * width:3 * (y + 1) * width]):
             problems.append("row %d outside the picture is not black" % y)
             break
-    for x in list(range(0, x0 - 1)) + list(range(x0 + area_width + 1, width)):
+    for x in list(range(0, x0)) + list(range(x0 + area_width, width)):
         if any(shown[3 * (y * width + x) + k] for y in range(height) for k in range(3)):
             problems.append("column %d outside the picture is not black" % x)
             break
@@ -435,7 +437,8 @@ class WindowTest(unittest.TestCase):
         self.assertEqual(shot[:2], (960, 720), "first window size on a 1280×1024 desktop")
         self.assertEqual(picture_problems(shot, self.reference(0)), [])
         # Resized, the picture keeps its 4:3 shape, with black at the sides or above and below.
-        for width, height in ((1000, 600), (640, 900), (1280, 960)):
+        # At 646 across its height, 484.5, is rounded up, and the row gained is at the bottom.
+        for width, height in ((1000, 600), (640, 900), (646, 901), (1280, 960)):
             self.assert_resized_picture_right(window, width, height)
         self.hold_key(window, "Escape")
         self.assert_ended_normally(zorva)
@@ -791,8 +794,9 @@ def close_window(window):
 
 
 if __name__ == "__main__":
-    if not (os.access(ZORVA, os.X_OK) and os.access(ZORVA_CAPTURE, os.X_OK)):
-        sys.exit("set ZORVA and ZORVA_CAPTURE to the programs")
+    if not all(os.access(program, os.X_OK) for program in (ZORVA, ZORVA_CAPTURE,
+                                                           ZORVA_PICTURE_AREA)):
+        sys.exit("set ZORVA, ZORVA_CAPTURE and ZORVA_PICTURE_AREA to the programs")
     missing = [tool for tool in TOOLS if shutil.which(tool) is None]
     if missing:
         print("skipped: missing " + ", ".join(missing))
