@@ -12,22 +12,39 @@ import {after, before, test} from 'node:test';
 import {capturedFrame, checkCanvas, expectFrame, HANG_GUARD_MS, openPage, screenshot, siteDir, startBrowser, waitForFrames, waitForState} from './page_harness.js';
 
 let chromium;
-let page;
 
 before(async () => {
   chromium = await startBrowser();
-  page = await openPage(
-      chromium.browser, {viewport: {width: 960, height: 800}},
-      `${chromium.server.origin}/index.html?pause-at=0&draw=2d`);
-  await waitForState(page, ['paused', 'ended', 'failed']);
 });
 
 after(async () => {
   await chromium?.close();
 });
 
+// A page of the test's own on the desktop, drawing with the 2D canvas, closed when the test ends:
+// held at frame 0, or running at the demo's pace and past its first frames.
+async function desktopPage(t, {held}) {
+  const page = await openPage(
+      chromium.browser, {viewport: {width: 960, height: 800}},
+      `${chromium.server.origin}/index.html?${held ? 'pause-at=0&' : ''}draw=2d`);
+  t.after(() => page.context().close());
+  if (held) {
+    await waitForState(page, ['paused', 'ended', 'failed']);
+  } else {
+    await waitForFrames(page, 2);
+  }
+  return page;
+}
+
+// Holds Escape until the run is over.
+async function holdEscapeToTheEnd(page) {
+  await page.keyboard.down('Escape');
+  await waitForState(page, ['ended', 'failed']);
+  await page.keyboard.up('Escape');
+}
+
 // Whether a key pressed now would be left to the browser: a cancelable keydown not prevented.
-function keyPrevented(code, key, modifiers = {}) {
+function keyPrevented(page, code, key, modifiers = {}) {
   return page.evaluate(([c, k, m]) => {
     const event =
         new KeyboardEvent('keydown', {code: c, key: k, cancelable: true, bubbles: true, ...m});
@@ -36,7 +53,8 @@ function keyPrevented(code, key, modifiers = {}) {
   }, [code, key, modifiers]);
 }
 
-test('frame 0 on the page is the frame zorva-capture writes, byte for byte', async () => {
+test('frame 0 on the page is the frame zorva-capture writes, byte for byte', async (t) => {
+  const page = await desktopPage(t, {held: true});
   assert.deepEqual(page.errors, []);
   assert.equal(await page.textContent('#hint'), 'Hold Escape to end the demo.');
   assert.equal(await page.evaluate(() => window.zorva.state), 'paused');
@@ -50,7 +68,8 @@ test('frame 0 on the page is the frame zorva-capture writes, byte for byte', asy
   assert.equal(wrong, 0, `${wrong} canvas pixels differ, the first at ${first}`);
 });
 
-test('frames from across the cycle are zorva-capture\'s', async () => {
+test('frames from across the cycle are zorva-capture\'s', async (t) => {
+  const page = await desktopPage(t, {held: true});
   // The bands' counter goes round in 246 frames, the inset's in 100.
   for (const n of [1, 99, 245, 246, 347]) await expectFrame(page, n);
   const {wrong, first} = await checkCanvas(page, capturedFrame(347));
@@ -58,7 +77,9 @@ test('frames from across the cycle are zorva-capture\'s', async () => {
 });
 
 test(
-    'a key pressed after Escape keeps the run going, as the port then holds its code', async () => {
+    'a key pressed after Escape keeps the run going, as the port then holds its code',
+    async (t) => {
+      const page = await desktopPage(t, {held: true});
       // Both presses reach the keyboard at the poll the run is held at.
       await page.keyboard.down('Escape');
       await page.keyboard.down('a');
@@ -72,7 +93,8 @@ test(
       await page.keyboard.up('Escape');
     });
 
-test('Pause holds the run on its frame until another key is pressed', async () => {
+test('Pause holds the run on its frame until another key is pressed', async (t) => {
+  const page = await desktopPage(t, {held: false});
   await page.keyboard.press('Pause');
   await page.waitForFunction(() => window.zorva.keyboardPaused, null, {timeout: HANG_GUARD_MS});
   assert.equal(await page.textContent('#hint'), 'Paused: press a key to go on.');
@@ -87,12 +109,11 @@ test('Pause holds the run on its frame until another key is pressed', async () =
 
 const BROWSER_KEYS = [['F5', 'F5'], ['F11', 'F11'], ['F12', 'F12'], ['Tab', 'Tab']];
 
-test('holding Escape ends the run: black screen, the farewell line, exit code 0', async () => {
+test('holding Escape ends the run: black screen, the farewell line, exit code 0', async (t) => {
+  const page = await desktopPage(t, {held: false});
   // While the run goes, the PC's keys are the demo's, F11 toggling full screen among them.
-  for (const [code, key] of BROWSER_KEYS) assert.ok(await keyPrevented(code, key), code);
-  await page.keyboard.down('Escape');
-  await waitForState(page, ['ended', 'failed']);
-  await page.keyboard.up('Escape');
+  for (const [code, key] of BROWSER_KEYS) assert.ok(await keyPrevented(page, code, key), code);
+  await holdEscapeToTheEnd(page);
   assert.equal(await page.evaluate(() => window.zorva.state), 'ended');
   assert.equal(await page.evaluate(() => window.zorva.exitCode), 0);
   assert.equal(await page.textContent('#exit-code'), '0');
@@ -114,23 +135,23 @@ test('holding Escape ends the run: black screen, the farewell line, exit code 0'
   await screenshot(page, 'ended.png');
 });
 
-test('after the end every key is the browser\'s again', async () => {
+test('after the end every key is the browser\'s again', async (t) => {
+  const page = await desktopPage(t, {held: false});
+  await holdEscapeToTheEnd(page);
+  assert.equal(await page.evaluate(() => window.zorva.state), 'ended');
   for (const [code, key] of [...BROWSER_KEYS, ['Escape', 'Escape'], ['KeyA', 'a']]) {
-    assert.equal(await keyPrevented(code, key), false, code);
+    assert.equal(await keyPrevented(page, code, key), false, code);
   }
-  assert.equal(await keyPrevented('Enter', 'Enter', {altKey: true}), false, 'Alt+Enter');
+  assert.equal(await keyPrevented(page, 'Enter', 'Enter', {altKey: true}), false, 'Alt+Enter');
 });
 
 test(
-    'the picture takes the keyboard focus, from the full-screen control by Shift+Tab', async () => {
-      const fresh = await openPage(
-          chromium.browser, {viewport: {width: 960, height: 800}},
-          `${chromium.server.origin}/index.html?pause-at=0&draw=2d`);
-      await waitForState(fresh, ['paused', 'ended', 'failed']);
-      await fresh.focus('#fullscreen');
-      await fresh.keyboard.press('Shift+Tab');
-      assert.equal(await fresh.evaluate(() => document.activeElement?.id), 'screen');
-      await fresh.context().close();
+    'the picture takes the keyboard focus, from the full-screen control by Shift+Tab',
+    async (t) => {
+      const page = await desktopPage(t, {held: true});
+      await page.focus('#fullscreen');
+      await page.keyboard.press('Shift+Tab');
+      assert.equal(await page.evaluate(() => document.activeElement?.id), 'screen');
     });
 
 test('opened as a file, the served page points to the one-file page', async () => {
