@@ -190,11 +190,13 @@ install_page_driver() {
 }
 
 # What the page's tests and its benchmark are given: the page's folder, the zorva-capture whose
-# frames the page's must equal, the browser, and where screenshots and the icon are.
+# frames the page's must equal, the zorva-picture-area that says where the picture goes, the
+# browser, and where screenshots and the icon are.
 page_environment() {
   PAGE_ENVIRONMENT=(
     ZORVA_SITE_DIR="$ROOT/build-web/site"
     ZORVA_CAPTURE="$ROOT/build/tools/capture/zorva-capture"
+    ZORVA_PICTURE_AREA="$ROOT/build/tests/sdl/zorva-picture-area"
     ZORVA_CHROMIUM="$(command -v chromium || true)"
     ZORVA_SCREENSHOT_DIR="$ROOT/build-web/screenshots"
     ZORVA_ICON="$ROOT/build/packaging/icons/64x64/apps/zorva.png")

@@ -1,6 +1,7 @@
-// zorva-picture-area WIDTH HEIGHT: where the window puts the 320×200 picture, scaled sharply, in
-// an output of WIDTH × HEIGHT pixels, as "X Y WIDTH HEIGHT". The window test asks it rather than
-// keeping a copy of the rule.
+// zorva-picture-area WIDTH HEIGHT: where the window and the page put the 320×200 picture, scaled
+// sharply, in an output of WIDTH × HEIGHT pixels, as "X Y WIDTH HEIGHT ACROSS DOWN", the last two
+// the whole-number pre-scale. The window's and the page's tests ask it rather than keeping a copy
+// of the rule.
 #include <cstdio>
 #include <cstdlib>
 
@@ -26,6 +27,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const pc::view::Area area = pc::view::PictureArea(output);
-  std::printf("%d %d %d %d\n", area.x, area.y, area.width, area.height);
+  const pc::view::Size factors = pc::view::PrescaleFactors(area);
+  std::printf("%d %d %d %d %d %d\n", area.x, area.y, area.width, area.height, factors.width,
+              factors.height);
   return 0;
 }

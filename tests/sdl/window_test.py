@@ -249,7 +249,7 @@ def picture_area(width, height):
     height), as zorva-picture-area says from the window's own rule."""
     answer = subprocess.run([ZORVA_PICTURE_AREA, str(width), str(height)], check=True,
                             stdout=subprocess.PIPE, timeout=TIMEOUT_SECONDS).stdout.split()
-    return tuple(int(number) for number in answer)
+    return tuple(int(number) for number in answer[:4])
 
 
 class Reference:

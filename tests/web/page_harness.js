@@ -17,6 +17,7 @@ export const HANG_GUARD_MS = 60000;  // only ends a page that never gets there; 
 export const siteDir = process.env.ZORVA_SITE_DIR;
 const capturePath = process.env.ZORVA_CAPTURE;
 const screenshotDir = process.env.ZORVA_SCREENSHOT_DIR;
+const pictureAreaPath = process.env.ZORVA_PICTURE_AREA;
 
 // The viewports a visitor brings: a desktop, and a phone held upright and sideways.
 export const DESKTOP = {
@@ -177,19 +178,14 @@ export function checkCanvas(page, {frame, palette}) {
   }, [Array.from(frame), Array.from(palette)]);
 }
 
-// Where the window puts the picture in an area of width × height pixels: the largest centred
-// 4:3 area, and the largest whole-number pre-scale within it.
+// Where the window puts the picture in an area of width × height pixels, as zorva-picture-area
+// says from the window's own rule: the largest centred 4:3 area, and the largest whole-number
+// pre-scale within it.
 export function pictureArea(width, height) {
-  const [w, h] = width * 3 <= height * 4 ? [width, Math.floor((width * 3 + 2) / 4)] :
-                                           [Math.floor((height * 4 + 1) / 3), height];
-  return {
-    x: Math.floor((width - w) / 2),
-    y: Math.floor((height - h) / 2),
-    w,
-    h,
-    across: Math.max(1, Math.floor(w / 320)),
-    down: Math.max(1, Math.floor(h / 200)),
-  };
+  assert.ok(pictureAreaPath, 'ZORVA_PICTURE_AREA must be set');
+  const answer = execFileSync(pictureAreaPath, [String(width), String(height)], {stdio: 'pipe'});
+  const [x, y, w, h, across, down] = String(answer).trim().split(' ').map(Number);
+  return {x, y, w, h, across, down};
 }
 
 // Checks a screenshot in device pixels against the frame: the picture at its place, each screen

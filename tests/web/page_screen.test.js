@@ -3,6 +3,9 @@
 // them at every device pixel ratio; a held touch that ends the run where a tap does not; full
 // screen from the control and from a double click; the icon drawn from the demo; and the
 // one-file page opened from disk.
+//
+// Needs what page.test.js needs, and ZORVA_PICTURE_AREA (zorva-picture-area, which says where the
+// window puts the picture); ZORVA_ICON, if set, is the installed icon to compare the page's with.
 import assert from 'node:assert/strict';
 import {existsSync, readFileSync} from 'node:fs';
 import {join} from 'node:path';
