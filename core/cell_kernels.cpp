@@ -14,9 +14,6 @@
 
 namespace {
 
-constexpr int kColumns = 106;
-constexpr int kRows = 100;
-constexpr int kLastWaveRow = 65;
 // The plain spread stores pixels a word at a time, lowest address in the low byte.
 static_assert(std::endian::native == std::endian::little);
 
@@ -30,13 +27,13 @@ void ColourBandsPlain(const Real6* column_wave, std::uint8_t* band) {
 }  // namespace
 
 void FillBandsPlain(std::uint8_t (*field)[kFieldRows], const std::uint8_t* band) {
-  for (int h = 1; h <= kColumns; ++h) {
+  for (int h = 1; h <= kTerrainColumns; ++h) {
     // The band index's product 52429 (h + 10)(j + 10) grows by a constant from row to row: a loop
     // step per cell would cost about as much as the cell's look-up.
     const std::uint32_t row_step = static_cast<std::uint32_t>(h + 10) * kBandIndexMultiplier;
     std::uint32_t scaled = 11 * row_step;
 #pragma GCC unroll 10
-    for (int j = 1; j <= kRows; ++j, scaled += row_step)
+    for (int j = 1; j <= kTerrainRows; ++j, scaled += row_step)
       field[h][j] = band[scaled >> kBandIndexShift];
   }
 }
@@ -47,7 +44,7 @@ namespace {
 void PaintWavesPlain(std::uint8_t (*field)[kFieldRows], const std::uint8_t (*mask)[kFieldRows],
                      const Real6* column_wave, const Real6* row_wave) {
   const Real6 lowest_row_wave = LowestRowWave(row_wave, 1, kLastWaveRow);
-  for (int h = 1; h <= kColumns; ++h) {
+  for (int h = 1; h <= kTerrainColumns; ++h) {
     const bool may_be_deep = IsDeep(column_wave[h] + lowest_row_wave);
     // The mask is read eight rows at a time: most groups hold no flag, and then, unless the
     // column may be deep, none of their cells takes the wave colour.
@@ -78,12 +75,12 @@ void SpreadCellsPlain(const std::uint8_t (*field)[kFieldRows], int first, int pi
       const std::uint64_t pair = field[h][j] | std::uint64_t{field[h + 1][j]} << 24;
       return pair * 0x010101u;
     };
-    for (int h = 1; h < kColumns - 2; h += 2) {
+    for (int h = 1; h < kTerrainColumns - 2; h += 2) {
       const std::uint64_t spread = spread_pair(h);
       std::memcpy(row + 3 * (h - 1), &spread, 8);
     }
-    const std::uint64_t last = spread_pair(kColumns - 1);
-    std::memcpy(row + 3 * (kColumns - 2), &last, 6);
+    const std::uint64_t last = spread_pair(kTerrainColumns - 1);
+    std::memcpy(row + 3 * (kTerrainColumns - 2), &last, 6);
     if (y % 2 == 0 && j % 3 == 2) PickInsetRow(field, j, inset[j / 3]);
   }
 }
@@ -119,7 +116,7 @@ __attribute__((target("avx2"))) void ColourBandsAvx2(const Real6* column_wave, s
 // column and group, the byte of the window that each row's colour is in, plus 70h. A shuffle index
 // with its top bit set yields 0, so the lower 16 bytes of a window give the offsets up to 15 and
 // the upper 16, indexed by the same value with the top bit flipped, those from 16 on.
-constexpr int kFillGroups[] = {1, 33, 65, kRows - 15};
+constexpr int kFillGroups[] = {1, 33, 65, kTerrainRows - 15};
 
 struct BandWindows {
   std::uint8_t picks[32];
@@ -128,11 +125,11 @@ struct BandWindows {
 };
 
 constexpr auto kBandWindows = [] {
-  std::array<std::array<BandWindows, std::size(kFillGroups)>, kColumns + 1> windows{};
-  for (int h = 1; h <= kColumns; ++h) {
+  std::array<std::array<BandWindows, std::size(kFillGroups)>, kFieldColumns> windows{};
+  for (int h = 1; h <= kTerrainColumns; ++h) {
     for (std::size_t g = 0; g < std::size(kFillGroups); ++g) {
       const int first = kFillGroups[g];
-      const int rows = std::min(32, kRows + 1 - first);
+      const int rows = std::min(32, kTerrainRows + 1 - first);
       BandWindows& w = windows[h][g];
       w.low_base = static_cast<std::uint8_t>(BandIndex(h, first));
       w.high_base = static_cast<std::uint8_t>(rows > 16 ? BandIndex(h, first + 16) : w.low_base);
@@ -147,11 +144,11 @@ constexpr auto kBandWindows = [] {
 
 static_assert(
     [] {
-      for (int h = 1; h <= kColumns; ++h) {
+      for (int h = 1; h <= kTerrainColumns; ++h) {
         for (std::size_t g = 0; g < std::size(kFillGroups); ++g) {
           const BandWindows& w = kBandWindows[h][g];
           if (w.high_base + 32 > kBandTableBytes) return false;
-          for (int k = 0; k < std::min(32, kRows + 1 - kFillGroups[g]); ++k) {
+          for (int k = 0; k < std::min(32, kTerrainRows + 1 - kFillGroups[g]); ++k) {
             if (w.picks[k] < 0x70 || w.picks[k] > 0x70 + 22) return false;
           }
         }
@@ -163,7 +160,7 @@ static_assert(
 __attribute__((target("avx2"))) void FillBandsAvx2(std::uint8_t (*field)[kFieldRows],
                                                    const std::uint8_t* band) {
   const __m256i flip = _mm256_set1_epi8(static_cast<char>(0x80));
-  for (int h = 1; h <= kColumns; ++h) {
+  for (int h = 1; h <= kTerrainColumns; ++h) {
     const bool one_half = 15 * (h + 10) + 79 < 16 * 80;
     for (std::size_t g = 0; g + 1 < std::size(kFillGroups); ++g) {
       const BandWindows& w = kBandWindows[h][g];
@@ -192,7 +189,7 @@ __attribute__((target("avx2"))) void FillBandsAvx2(std::uint8_t (*field)[kFieldR
                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(band + w.low_base + 16)),
                        _mm_xor_si128(picks, _mm256_castsi256_si128(flip))));
     }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(&field[h][kRows - 15]), colours);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&field[h][kTerrainRows - 15]), colours);
   }
 }
 
@@ -283,7 +280,8 @@ __attribute__((target("avx2"))) void SpreadCellsAvx2(const std::uint8_t (*field)
     std::uint8_t* block = pixels + 2 * start * kSurfaceWidth;
     for (const int h0 : {1, 33, 65})
       SpreadBlockAvx2<false>(field, h0, first + start, done - start, rows, block, inset);
-    SpreadBlockAvx2<true>(field, kColumns - 31, first + start, done - start, rows, block, inset);
+    SpreadBlockAvx2<true>(field, kTerrainColumns - 31, first + start, done - start, rows, block,
+                          inset);
   }
 }
 
@@ -358,9 +356,9 @@ __attribute__((target("avx2"))) void PaintWavesAvx2(std::uint8_t (*field)[kField
   // The scaled column waves, and which columns may be deep anywhere, four at a time from column 0
   // to 107; bit h % 64 of deep_columns[h / 64] stands for column h.
   const Real6 lowest = *std::min_element(lowest_row_wave, lowest_row_wave + kGroups);
-  Real6 column_wave_8[kColumns + 2];
+  Real6 column_wave_8[kTerrainColumns + 2];
   std::uint64_t deep_columns[2] = {};
-  for (int h = 0; h <= kColumns; h += 4) {
+  for (int h = 0; h <= kTerrainColumns; h += 4) {
     const __m256d waves = _mm256_loadu_pd(column_wave + h);
     _mm256_storeu_pd(column_wave_8 + h, _mm256_mul_pd(waves, _mm256_set1_pd(8.0)));
     const __m256d deep = _mm256_cmp_pd(
@@ -369,7 +367,7 @@ __attribute__((target("avx2"))) void PaintWavesAvx2(std::uint8_t (*field)[kField
     deep_columns[h / 64] |= std::uint64_t(_mm256_movemask_pd(deep)) << (h % 64);
   }
   deep_columns[0] &= ~std::uint64_t{1};
-  deep_columns[1] &= (std::uint64_t{2} << (kColumns - 64)) - 1;
+  deep_columns[1] &= (std::uint64_t{2} << (kTerrainColumns - 64)) - 1;
   for (int word = 0; word < 2; ++word) {
     for (std::uint64_t left = deep_columns[word]; left != 0; left &= left - 1) {
       const int h = 64 * word + std::countr_zero(left);
@@ -387,9 +385,9 @@ __attribute__((target("avx2"))) void PaintWavesAvx2(std::uint8_t (*field)[kField
               Flags(mask[h0 + 2], firsts[g]) | Flags(mask[h0 + 3], firsts[g])) != 0;
     };
     int low = 1;
-    while (low + 3 <= kColumns && !any_flags(low)) low += 4;
-    while (low <= kColumns && Flags(mask[low], firsts[g]) == 0) ++low;
-    int high = kColumns;
+    while (low + 3 <= kTerrainColumns && !any_flags(low)) low += 4;
+    while (low <= kTerrainColumns && Flags(mask[low], firsts[g]) == 0) ++low;
+    int high = kTerrainColumns;
     while (high - 3 > low && !any_flags(high - 3)) high -= 4;
     while (high > low && Flags(mask[high], firsts[g]) == 0) --high;
     for (int h = low; h <= high; ++h)
@@ -406,7 +404,7 @@ constexpr CellKernels kAvx2CellKernels = {ColourBandsAvx2, FillBandsAvx2, PaintW
 
 void PickInsetRow(const std::uint8_t (*field)[kFieldRows], int j, std::uint8_t* inset_row) {
   for (int m = 0; m < kInsetWidth - 1; ++m) inset_row[m] = field[2 * m + 1][j];
-  inset_row[kInsetWidth - 1] = field[kColumns][j];
+  inset_row[kInsetWidth - 1] = field[kTerrainColumns][j];
 }
 
 #if !ZORVA_FIXED_POINT_ONLY

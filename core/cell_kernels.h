@@ -21,8 +21,8 @@ constexpr int BandIndex(int h, int j) {
 }
 static_assert(
     [] {
-      for (int h = 1; h <= 106; ++h) {
-        for (int j = 1; j <= 100; ++j) {
+      for (int h = 1; h <= kTerrainColumns; ++h) {
+        for (int j = 1; j <= kTerrainRows; ++j) {
           if (BandIndex(h, j) != (h + 10) * (j + 10) / 80) return false;
         }
       }
@@ -35,10 +35,14 @@ static_assert(
 inline constexpr int kLastBandIndex = 159;
 inline constexpr int kBandTableBytes = 176;
 
+// The wave colours reach rows 1..65 of the terrain, its upper two thirds.
+inline constexpr int kLastWaveRow = 65;
+
 // The inset shows one cell of every two columns and three rows: its pixel (m, n) is cell
-// (min(2m + 1, 106), min(3n + 2, 100)).
-inline constexpr int kInsetWidth = 54;
-inline constexpr int kInsetHeight = 34;
+// (min(2m + 1, 106), min(3n + 2, 100)), up to the last column and the last row, which it shows
+// after columns 1, 3, .., 105 and rows 2, 5, .., 98: 54 pixels by 34.
+inline constexpr int kInsetWidth = kTerrainColumns / 2 + 1;
+inline constexpr int kInsetHeight = kTerrainRows / 3 + 1;
 
 // Row n of the inset, the cells of row j = min(3n + 2, 100) that it shows.
 void PickInsetRow(const std::uint8_t (*field)[kFieldRows], int j, std::uint8_t* inset_row);

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr int kColumns = 106;
-
 // Two colours at a time, rounding halves to even as RoundNearest does; the last pair also
 // writes entry 160.
 void ColourBandsSimd128(const Real6* column_wave, std::uint8_t* band) {
@@ -46,8 +44,8 @@ struct FillGroup {
 };
 
 constexpr auto kFillGroups = [] {
-  std::array<std::array<FillGroup, kFillGroupCount>, kColumns + 1> groups{};
-  for (int h = 1; h <= kColumns; ++h) {
+  std::array<std::array<FillGroup, kFillGroupCount>, kFieldColumns> groups{};
+  for (int h = 1; h <= kTerrainColumns; ++h) {
     for (int g = 0; g < kFillGroupCount; ++g) {
       FillGroup& group = groups[h][g];
       group.base = static_cast<std::uint8_t>(BandIndex(h, kFillFirstRows[g]));
@@ -61,7 +59,7 @@ constexpr auto kFillGroups = [] {
 
 static_assert(
     [] {
-      for (int h = 1; h <= kColumns; ++h) {
+      for (int h = 1; h <= kTerrainColumns; ++h) {
         for (const FillGroup& group : kFillGroups[h]) {
           if (group.base + 32 > kBandTableBytes) return false;
           for (const std::uint8_t pick : group.picks) {
@@ -74,7 +72,7 @@ static_assert(
     "a group's colours lie beyond its 32 bytes of the table");
 
 void FillBandsSimd128(std::uint8_t (*field)[kFieldRows], const std::uint8_t* band) {
-  for (int h = 1; h <= kColumns; ++h) {
+  for (int h = 1; h <= kTerrainColumns; ++h) {
     for (int g = 0; g < kFillGroupCount; ++g) {
       const FillGroup& group = kFillGroups[h][g];
       const v128_t picks = wasm_v128_load(group.picks);
@@ -143,15 +141,13 @@ void SpreadCellsSimd128(const std::uint8_t (*field)[kFieldRows], int first, int 
     const int start = std::min(done, cell_rows - kBlockRows);
     const int rows = std::min(2 * kBlockRows, pixel_rows - 2 * start);
     std::uint8_t* block = pixels + 2 * start * kSurfaceWidth;
-    for (const int h0 : {1, 17, 33, 49, 65, 81, kColumns - 15})
+    for (const int h0 : {1, 17, 33, 49, 65, 81, kTerrainColumns - 15})
       SpreadBlockSimd128(field, h0, first + start, done - start, rows, block);
   }
   for (int j = first; j < first + cell_rows; ++j) {
     if (j % 3 == 2) PickInsetRow(field, j, inset[j / 3]);
   }
 }
-
-constexpr int kLastWaveRow = 65;
 
 // The wave colours of rows j..j + 7 of a column, 81 − Round(S × 8.0) in the low bytes, and
 // where they are taken: where the mask has a flag, or, when the column may be deep, S × 16.0 <
@@ -190,7 +186,7 @@ void PaintEightRowsSimd128(std::uint8_t* column, const std::uint8_t* mask, int j
 void PaintWavesSimd128(std::uint8_t (*field)[kFieldRows], const std::uint8_t (*mask)[kFieldRows],
                        const Real6* column_wave, const Real6* row_wave) {
   const Real6 lowest_row_wave = LowestRowWave(row_wave, 1, kLastWaveRow);
-  for (int h = 1; h <= kColumns; ++h) {
+  for (int h = 1; h <= kTerrainColumns; ++h) {
     const bool may_be_deep = IsDeep(column_wave[h] + lowest_row_wave);
     const v128_t wave = wasm_f64x2_splat(column_wave[h]);
     for (int j = 1; j < kLastWaveRow; j += 8) {

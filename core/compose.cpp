@@ -15,9 +15,6 @@ std::uint8_t ColourField[kFieldColumns][kFieldRows];
 
 namespace {
 
-constexpr int kColumns = 106;
-constexpr int kRows = 100;
-constexpr int kPictureWidth = 3 * kColumns;  // pixel columns 318 and 319 are never drawn
 constexpr int kInsetLeft = 250;
 constexpr int kInsetBaseline = 150;
 
@@ -30,8 +27,9 @@ constexpr int kInsetBaseline = 150;
 // several at once instead of waiting on each one's changes to the one above it, and each pixel
 // row's columns are the set bits of one word, with no test per cell that could be mispredicted.
 void EmbossBanner() {
-  constexpr int kPixelRows = (kRows - kFirstBannerRow) / 2 + 1;  // pixel r: rows 84 + 2r, 85 + 2r
-  std::uint64_t columns[kPixelRows] = {};                        // bit k: column 8 + k
+  constexpr int kPixelRows =
+      (kTerrainRows - kFirstBannerRow) / 2 + 1;  // pixel r: rows 84 + 2r, 85 + 2r
+  std::uint64_t columns[kPixelRows] = {};        // bit k: column 8 + k
   // Column 8c + k is bit b = 8 − k of character c's glyph rows. The flags of one column for pixels
   // 0..7 are eight bytes in a row; a byte's flag is whether it is 1, found for all eight at once.
   for (int c = kFirstBannerColumn / 8; c <= kLastBannerColumn / 8; ++c) {
@@ -84,7 +82,7 @@ void EmbossBanner() {
   // The last pixel covers row 100 alone.
   for (std::uint64_t left = columns[kPixelRows - 1]; left != 0; left &= left - 1) {
     std::uint8_t* column = ColourField[kFirstBannerColumn + std::countr_zero(left)];
-    EmbossTarget(column, kRows - Lift(column[kRows]));
+    EmbossTarget(column, kTerrainRows - Lift(column[kTerrainRows]));
   }
 }
 
@@ -128,14 +126,14 @@ void DrawTerrain(const Kernels& kernels, std::uint8_t (*inset)[kInsetWidth]) {
   }
   constexpr int kStripCellRows = 4;
   std::uint8_t strip[2 * kStripCellRows * kSurfaceWidth];
-  for (int first = 1; first < kRows; first += kStripCellRows) {
+  for (int first = 1; first < kTerrainRows; first += kStripCellRows) {
     const int top = 2 * first + 1;
     const int height = std::min(2 * kStripCellRows, kSurfaceHeight - top);
     kernels.spread_cells(ColourField, first, height, strip, inset);
     for (int y = 0; y < height; ++y) {
-      const auto edge = static_cast<std::uint16_t>((top + y) * kSurfaceWidth + kPictureWidth);
-      strip[y * kSurfaceWidth + kPictureWidth] = FarPeek(BackBuffer, edge);
-      strip[y * kSurfaceWidth + kPictureWidth + 1] =
+      const auto edge = static_cast<std::uint16_t>((top + y) * kSurfaceWidth + kTerrainWidth);
+      strip[y * kSurfaceWidth + kTerrainWidth] = FarPeek(BackBuffer, edge);
+      strip[y * kSurfaceWidth + kTerrainWidth + 1] =
           FarPeek(BackBuffer, static_cast<std::uint16_t>(edge + 1));
     }
     FarWrite(BackBuffer, static_cast<std::uint16_t>(top * kSurfaceWidth), strip,
@@ -148,7 +146,7 @@ void DrawTerrain(const Kernels& kernels, std::uint8_t (*inset)[kInsetWidth]) {
 // min(3n + 2, 100)); each inset row is written whole, with those cells. The terrain has picked
 // them for the rows it shows, all but row 100, the last.
 void DrawInset(std::int16_t bob, std::uint8_t (*inset)[kInsetWidth]) {
-  PickInsetRow(ColourField, kRows, inset[kInsetHeight - 1]);
+  PickInsetRow(ColourField, kTerrainRows, inset[kInsetHeight - 1]);
   for (int n = 0; n < kInsetHeight; ++n) {
     const int y = kInsetBaseline - bob + n;
     FarWrite(BackBuffer, static_cast<std::uint16_t>(y * kSurfaceWidth + kInsetLeft), inset[n],
@@ -156,13 +154,16 @@ void DrawInset(std::int16_t bob, std::uint8_t (*inset)[kInsetWidth]) {
   }
 }
 
+// The black frame runs round the inset one pixel outside it.
 void DrawInsetFrame(std::int16_t bob) {
-  const auto top = static_cast<std::int16_t>(149 - bob);
-  const auto bottom = static_cast<std::int16_t>(184 - bob);
-  HLine(249, 304, top, 0, BackBuffer);
-  HLine(249, 304, bottom, 0, BackBuffer);
-  Line(249, top, 249, bottom, 0, BackBuffer);
-  Line(304, top, 304, bottom, 0, BackBuffer);
+  constexpr std::int16_t kLeft = kInsetLeft - 1;
+  constexpr std::int16_t kRight = kInsetLeft + kInsetWidth;
+  const auto top = static_cast<std::int16_t>(kInsetBaseline - 1 - bob);
+  const auto bottom = static_cast<std::int16_t>(kInsetBaseline + kInsetHeight - bob);
+  HLine(kLeft, kRight, top, 0, BackBuffer);
+  HLine(kLeft, kRight, bottom, 0, BackBuffer);
+  Line(kLeft, top, kLeft, bottom, 0, BackBuffer);
+  Line(kRight, top, kRight, bottom, 0, BackBuffer);
 }
 
 template <typename Kernels>

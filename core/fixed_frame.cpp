@@ -6,9 +6,6 @@
 
 namespace {
 
-constexpr int kColumns = 106;
-constexpr int kLastWaveRow = 65;
-
 void ColourBandsFixed(const Fixed48* column_wave, std::uint8_t* band) {
   for (int b = 1; b <= kLastBandIndex; ++b) band[b] = FixedBandColour(column_wave[b]);
 }
@@ -23,7 +20,7 @@ void PaintWavesFixed(std::uint8_t (*field)[kFieldRows], const std::uint8_t (*mas
   for (int j = 2; j <= kLastWaveRow; ++j) {
     if (row_wave[j] < lowest_row_wave) lowest_row_wave = row_wave[j];
   }
-  for (int h = 1; h <= kColumns; ++h) {
+  for (int h = 1; h <= kTerrainColumns; ++h) {
     const Fixed48 column = column_wave[h];
     std::uint8_t* cells = field[h];
     const std::uint8_t* flags = mask[h];
@@ -53,9 +50,9 @@ void PaintWavesFixed(std::uint8_t (*field)[kFieldRows], const std::uint8_t (*mas
 // registers are 32 bits wide than putting the bytes together.
 void SpreadRow(const std::uint8_t (*field)[kFieldRows], int j, std::uint8_t* row) {
   const std::uint8_t* cell = &field[1][j];
-  static_assert(kColumns % 2 == 0);
+  static_assert(kTerrainColumns % 2 == 0);
 #pragma GCC unroll 53
-  for (int h = 1; h < kColumns; h += 2, cell += 2 * kFieldRows, row += 6) {
+  for (int h = 1; h < kTerrainColumns; h += 2, cell += 2 * kFieldRows, row += 6) {
     const std::uint8_t a = cell[0];
     const std::uint8_t b = cell[kFieldRows];
     row[0] = a;
@@ -71,12 +68,11 @@ void SpreadRow(const std::uint8_t (*field)[kFieldRows], int j, std::uint8_t* row
 // its second pixel row copied from the first.
 void SpreadCellsRowOnce(const std::uint8_t (*field)[kFieldRows], int first, int pixel_rows,
                         std::uint8_t* pixels, std::uint8_t (*inset)[kInsetWidth]) {
-  constexpr int kPictureWidth = 3 * kColumns;
   for (int y = 0; y < pixel_rows; ++y) {
     const int j = first + y / 2;
     std::uint8_t* row = pixels + y * kSurfaceWidth;
     if (y % 2 == 1) {
-      std::memcpy(row, row - kSurfaceWidth, kPictureWidth);  // the row above shows the same cells
+      std::memcpy(row, row - kSurfaceWidth, kTerrainWidth);  // the row above shows the same cells
       continue;
     }
     SpreadRow(field, j, row);

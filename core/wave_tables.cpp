@@ -6,7 +6,7 @@ Real6 RowWave[kWaveEntries];
 Real6 ColumnWaveWork[kWorkEntries];
 Real6 RowWaveWork[kWorkEntries];
 #endif
-std::uint8_t RippleMask[kMaskColumns][kMaskRows];
+std::uint8_t RippleMask[kFieldColumns][kFieldRows];
 Fixed48 ColumnWaveFixed[kLastColumnWork + 1];
 Fixed48 RowWaveFixed[kLastRowWork + 1];
 
@@ -54,8 +54,8 @@ void BuildFixedWaves([[maybe_unused]] NumericPath path) {
 // A flag is 1 where the two waves' sum rounds to a negative integer: that is where the sum lies
 // below −0.5, since −0.5 itself rounds to the even 0. The comparison decides it without rounding.
 void BuildMask() {
-  for (int q = 0; q < kMaskColumns; ++q) {
-    for (int r = 0; r < kMaskRows; ++r) {
+  for (int q = 0; q < kFieldColumns; ++q) {
+    for (int r = 0; r < kFieldRows; ++r) {
       RippleMask[q][r] = ColumnWaveFixed[q + 10] + RowWaveFixed[r] < -kFixedOne / 2 ? 1 : 0;
     }
   }

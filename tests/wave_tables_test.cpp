@@ -30,10 +30,10 @@ TEST_P(WaveTablesOnPath, WavesEqualTheReferenceBitForBit) {
 TEST_P(WaveTablesOnPath, MaskEqualsTheReference) {
   REQUIRE_GOLDEN();
   const auto reference = golden::RippleMask();
-  ASSERT_EQ(reference.size(), static_cast<size_t>(kMaskColumns));
-  for (int q = 0; q < kMaskColumns; ++q) {
-    ASSERT_EQ(reference[q].size(), static_cast<size_t>(kMaskRows));
-    for (int r = 0; r < kMaskRows; ++r) {
+  ASSERT_EQ(reference.size(), static_cast<size_t>(kFieldColumns));
+  for (int q = 0; q < kFieldColumns; ++q) {
+    ASSERT_EQ(reference[q].size(), static_cast<size_t>(kFieldRows));
+    for (int r = 0; r < kFieldRows; ++r) {
       EXPECT_EQ(RippleMask[q][r], reference[q][r] - '0') << "RippleMask[" << q << "][" << r << "]";
     }
   }
