@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "core/spread_blocks.h"
 #include "draw/draw.h"
 
 #if defined(__x86_64__)
@@ -262,27 +263,18 @@ __attribute__((target("avx2"))) void SpreadBlockAvx2(const std::uint8_t (*field)
 }
 
 // Blocks of 32 columns by 16 cell rows. The last columns, 75..106, repeat 75..96, of which they
-// store only the pixels of 96..106; the last rows end at the last row asked for, repeating rows
-// of the block before, which they do not store again. Fewer than 16 rows go the plain way.
+// store only the pixels of 96..106. Fewer than 16 rows go the plain way.
 __attribute__((target("avx2"))) void SpreadCellsAvx2(const std::uint8_t (*field)[kFieldRows],
                                                      int first, int pixel_rows,
                                                      std::uint8_t* pixels,
                                                      std::uint8_t (*inset)[kInsetWidth]) {
-  constexpr int kBlockRows = 16;
-  const int cell_rows = (pixel_rows + 1) / 2;
-  if (cell_rows < kBlockRows) {
-    SpreadCellsPlain(field, first, pixel_rows, pixels, inset);
-    return;
-  }
-  for (int done = 0; done < cell_rows; done += kBlockRows) {
-    const int start = std::min(done, cell_rows - kBlockRows);
-    const int rows = std::min(2 * kBlockRows, pixel_rows - 2 * start);
-    std::uint8_t* block = pixels + 2 * start * kSurfaceWidth;
+  const auto spread_block = [&](int block_first, int skip, int rows, std::uint8_t* block) {
     for (const int h0 : {1, 33, 65})
-      SpreadBlockAvx2<false>(field, h0, first + start, done - start, rows, block, inset);
-    SpreadBlockAvx2<true>(field, kTerrainColumns - 31, first + start, done - start, rows, block,
-                          inset);
-  }
+      SpreadBlockAvx2<false>(field, h0, block_first, skip, rows, block, inset);
+    SpreadBlockAvx2<true>(field, kTerrainColumns - 31, block_first, skip, rows, block, inset);
+  };
+  if (!SpreadInRowBlocks(first, pixel_rows, pixels, spread_block))
+    SpreadCellsPlain(field, first, pixel_rows, pixels, inset);
 }
 
 // Rows first..first + 15 of a column take their wave colours where the mask or, when the column

@@ -44,6 +44,13 @@ inline constexpr int kLastWaveRow = 65;
 inline constexpr int kInsetWidth = kTerrainColumns / 2 + 1;
 inline constexpr int kInsetHeight = kTerrainRows / 3 + 1;
 
+// No sum of a column is deeper than the one with its lowest row wave, of rows first..last: where
+// that one is not too deep, only the mask picks wave colours. For waves as reals or fixed point.
+template <typename Wave>
+Wave LowestRowWave(const Wave* row_wave, int first, int last) {
+  return *std::min_element(row_wave + first, row_wave + last + 1);
+}
+
 // Row n of the inset, the cells of row j = min(3n + 2, 100) that it shows.
 void PickInsetRow(const std::uint8_t (*field)[kFieldRows], int j, std::uint8_t* inset_row);
 
@@ -84,12 +91,6 @@ inline bool IsDeep(Real6 sum) {
 }
 inline std::uint8_t WaveColour(Real6 sum) {
   return static_cast<std::uint8_t>((81 - RoundNearest(sum * 8.0)) & 0xFF);
-}
-
-// No sum of a column is deeper than the one with its lowest row wave: where that one is not too
-// deep, only the mask picks wave colours.
-inline Real6 LowestRowWave(const Real6* row_wave, int first, int last) {
-  return *std::min_element(row_wave + first, row_wave + last + 1);
 }
 
 extern const CellKernels kPlainCellKernels;

@@ -12,6 +12,7 @@
 #include <array>
 #include <iterator>
 
+#include "core/spread_blocks.h"
 #include "draw/draw.h"
 
 namespace {
@@ -126,24 +127,19 @@ void SpreadBlockSimd128(const std::uint8_t (*field)[kFieldRows], int h0, int fir
 }
 
 // Blocks of 16 columns by 16 cell rows. The last columns, 91..106, repeat 91..96 of the block
-// before, with the same bytes; the last rows end at the last row asked for, repeating rows of
-// the block before, which they do not store again. Fewer than 16 rows go the plain way. The inset
-// rows are picked as the plain form picks them.
+// before, with the same bytes. Fewer than 16 rows go the plain way. The inset rows are picked as
+// the plain form picks them.
 void SpreadCellsSimd128(const std::uint8_t (*field)[kFieldRows], int first, int pixel_rows,
                         std::uint8_t* pixels, std::uint8_t (*inset)[kInsetWidth]) {
-  constexpr int kBlockRows = 16;
-  const int cell_rows = (pixel_rows + 1) / 2;
-  if (cell_rows < kBlockRows) {
+  const auto spread_block = [&](int block_first, int skip, int rows, std::uint8_t* block) {
+    for (const int h0 : {1, 17, 33, 49, 65, 81, kTerrainColumns - 15})
+      SpreadBlockSimd128(field, h0, block_first, skip, rows, block);
+  };
+  if (!SpreadInRowBlocks(first, pixel_rows, pixels, spread_block)) {
     SpreadCellsPlain(field, first, pixel_rows, pixels, inset);
     return;
   }
-  for (int done = 0; done < cell_rows; done += kBlockRows) {
-    const int start = std::min(done, cell_rows - kBlockRows);
-    const int rows = std::min(2 * kBlockRows, pixel_rows - 2 * start);
-    std::uint8_t* block = pixels + 2 * start * kSurfaceWidth;
-    for (const int h0 : {1, 17, 33, 49, 65, 81, kTerrainColumns - 15})
-      SpreadBlockSimd128(field, h0, first + start, done - start, rows, block);
-  }
+  const int cell_rows = (pixel_rows + 1) / 2;
   for (int j = first; j < first + cell_rows; ++j) {
     if (j % 3 == 2) PickInsetRow(field, j, inset[j / 3]);
   }

@@ -16,10 +16,7 @@ static_assert(kLastWaveRow % 8 == 1, "the groups of eight end one row before the
 // cell, and there only the mask picks wave colours, read eight rows at a time.
 void PaintWavesFixed(std::uint8_t (*field)[kFieldRows], const std::uint8_t (*mask)[kFieldRows],
                      const Fixed48* column_wave, const Fixed48* row_wave) {
-  Fixed48 lowest_row_wave = row_wave[1];
-  for (int j = 2; j <= kLastWaveRow; ++j) {
-    if (row_wave[j] < lowest_row_wave) lowest_row_wave = row_wave[j];
-  }
+  const Fixed48 lowest_row_wave = LowestRowWave(row_wave, 1, kLastWaveRow);
   for (int h = 1; h <= kTerrainColumns; ++h) {
     const Fixed48 column = column_wave[h];
     std::uint8_t* cells = field[h];
