@@ -416,7 +416,7 @@ bool SdlPc::HandleEvent(const SDL_Event& event) {
 
 bool SdlPc::HandleKey(const SDL_KeyboardEvent& key, bool down) {
   const SDL_Scancode scancode = key.keysym.scancode;
-  if (scancode < 0 || scancode >= static_cast<int>(sizeof window_keys_)) return false;
+  if (scancode < 0 || scancode >= SDL_NUM_SCANCODES) return false;
   const Uint16 held = key.keysym.mod;
   if (!down) {
     if (window_keys_[scancode]) {

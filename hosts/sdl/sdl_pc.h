@@ -4,6 +4,8 @@
 // after the present, so that is where this host works: it holds the poll until the frame is due,
 // shows the frame, and turns the desktop's key events, window close and signals into what the PC's
 // keyboard and Ctrl-Break would have done.
+#include <SDL_scancode.h>
+
 #include <cstdint>
 
 #include "hosts/native/terminal_console.h"
@@ -95,7 +97,8 @@ class SdlPc : public emulated::Host {
   Area windowed_ = {0, 0, 0, 0};   // where the window was before that
   bool icon_set_ = false;
   std::uint32_t last_poll_ = 0;  // the number of the frame just finished
-  bool window_keys_[512] = {};   // keys whose press the window took, so it takes their release
+  // The keys, by scancode, whose press the window took, so that it takes their release.
+  bool window_keys_[SDL_NUM_SCANCODES] = {};
   std::uint32_t colours_[256] = {};
   // The frame on the screen, for a screenshot: the picture of the last upload.
   std::uint8_t shown_pixels_[kScreenPixels] = {};

@@ -6,6 +6,8 @@
 // the edges of the repeated blocks mix two neighbours. Pixels are 0xAARRGGBB.
 #include <cstdint>
 
+#include "platform/vga.h"
+
 namespace pc::sdl {
 
 inline constexpr int kMaxScaledSide = 16384;
@@ -39,7 +41,8 @@ class SharpScaler {
   std::uint32_t scaled_rows_[2][kMaxScaledSide];
   int scaled_row_numbers_[2] = {-1, -1};
   int next_slot_ = 0;
-  std::int16_t first_alike_[200] = {};  // of the frame's rows, the first of each run of equal rows
+  // Of the frame's rows, the first of each run of equal rows.
+  std::int16_t first_alike_[kScreenHeight] = {};
 };
 
 }  // namespace pc::sdl
