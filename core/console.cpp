@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr std::uint8_t kBreakExitCode = 255;
 constexpr std::uint8_t kBlinkBit = 0x80;
 
 std::uint8_t g_text_attribute;

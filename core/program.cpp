@@ -25,7 +25,7 @@ void ZorvaMain() {
   FreeBackBuffer();
   SetTextMode();
   ConsoleWriteLine(kFarewellLine);
-  pc::Terminate(0);
+  pc::Terminate(kEndExitCode);
 }
 
 // Frames are not paced: each is composed and presented as soon as the previous poll is done.

@@ -1,5 +1,8 @@
 // The native programs' command lines from outside: --help and --version in the GNU form, the help
-// against what the parser accepts, the manual pages against the help, and what is refused.
+// against what the parser accepts, the manual pages against the help, and what is refused; and
+// the help's rows of exit codes.
+#include "tools/command_line/command_line.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -224,6 +227,23 @@ TEST_F(CommandLineTest, TheDemosRefuseEveryOtherCommandLine) {
       EXPECT_EQ(stdout_, "") << how;
     }
   }
+}
+
+// The help's exit codes are written from the programs' own constants: each row's term is its code
+// in decimal, of one, two or three digits.
+TEST(ExitCodeEntryTest, TermIsTheCodeInDecimal) {
+  using command_line::ExitCodeEntry;
+  const struct {
+    command_line::Entry entry;
+    const char* term;
+  } kCases[] = {
+      {ExitCodeEntry<0>("end"), "0"},       {ExitCodeEntry<9>("nine"), "9"},
+      {ExitCodeEntry<10>("ten"), "10"},     {ExitCodeEntry<99>("high"), "99"},
+      {ExitCodeEntry<100>("low"), "100"},   {ExitCodeEntry<203>("heap"), "203"},
+      {ExitCodeEntry<255>("break"), "255"},
+  };
+  for (const auto& c : kCases) EXPECT_STREQ(c.entry.term, c.term) << c.entry.text;
+  EXPECT_STREQ(ExitCodeEntry<74>("the display went away").text, "the display went away");
 }
 
 }  // namespace

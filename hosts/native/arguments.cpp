@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <string>
 
-#include "hosts/native/exit_codes.h"
 #include "hosts/native/quoted.h"
 
 namespace pc::native {
@@ -16,7 +15,7 @@ int AnswerArguments(const command_line::Program& program, int argc, const char* 
         argc == 2 ? "unknown option " + Quoted(argv[1]) : "one option at most";
     std::fprintf(stderr, "%s: %s; the demo takes no arguments, only --help or --version\n",
                  program.name, problem.c_str());
-    return kUsageExitCode;
+    return command_line::kUsageExitCode;
   }
   const std::string text = static_cast<AloneOption>(option->id) == AloneOption::kHelp
                                ? command_line::HelpText(program)

@@ -4,12 +4,15 @@
 #include <array>
 #include <span>
 
+#include "core/console.h"
+#include "core/program.h"
 #include "hosts/native/command_line.h"
+#include "runtime/run_error.h"
 
 namespace pc::native {
 
 // Answers a command line that has arguments: the help or the version on standard output and 0,
-// or for anything else one line on standard error and kUsageExitCode.
+// or for anything else one line on standard error and command_line::kUsageExitCode.
 int AnswerArguments(const command_line::Program& program, int argc, const char* const* argv);
 
 // The options, the pace variable and the exit codes that every such program has.
@@ -24,10 +27,12 @@ inline constexpr command_line::Entry kPaceVariable = {
     "ZORVA_FPS",
     "the pace in frames a second: a positive decimal number, or 0 for as fast as "
     "the computer goes (default 70.086, the VGA's in mode 13h)"};
-inline constexpr command_line::Entry kUsageExit = {"2", "a bad command line"};
-inline constexpr command_line::Entry kHeapExit = {
-    "203", "the heap is too small for the back buffer (run-time error)"};
-inline constexpr command_line::Entry kBreakExit = {"255", "a Ctrl-Break was noted during the run"};
+inline constexpr command_line::Entry kUsageExit =
+    command_line::ExitCodeEntry<command_line::kUsageExitCode>("a bad command line");
+inline constexpr command_line::Entry kHeapExit = command_line::ExitCodeEntry<kHeapOverflowError>(
+    "the heap is too small for the back buffer (run-time error)");
+inline constexpr command_line::Entry kBreakExit =
+    command_line::ExitCodeEntry<kBreakExitCode>("a Ctrl-Break was noted during the run");
 
 // The sections of such a program's help after its options, in their order.
 constexpr std::array<command_line::Section, 4> DemoSections(

@@ -2,6 +2,7 @@
 // The command lines of the native programs, in the GNU form: each program has one table of the
 // options it takes, and its parser, its one-line synopsis and its --help are all made from it, so
 // that what the help says and what the parser accepts cannot differ. --version is the same in all.
+#include <array>
 #include <span>
 #include <string>
 #include <string_view>
@@ -33,6 +34,27 @@ struct Entry {
   const char* term;
   const char* text;
 };
+
+// The exit code of a command line that a program does not take, as GNU programs have it.
+inline constexpr int kUsageExitCode = 2;
+
+// An exit code in decimal, for its row in the help: made from the constant that the program ends
+// with, so that the help cannot name another.
+template <int kCode>
+inline constexpr auto kExitCodeTerm = [] {
+  static_assert(kCode >= 0 && kCode <= 255, "an exit code is one byte");
+  std::array<char, 4> term{};  // three digits at most, then the terminating zero
+  const int digits = kCode >= 100 ? 3 : kCode >= 10 ? 2 : 1;
+  for (int i = digits - 1, rest = kCode; i >= 0; --i, rest /= 10)
+    term[i] = static_cast<char>('0' + rest % 10);
+  return term;
+}();
+
+// The help's row for exit code kCode.
+template <int kCode>
+constexpr Entry ExitCodeEntry(const char* text) {
+  return {kExitCodeTerm<kCode>.data(), text};
+}
 
 // Variable 87, which every native program hands on to the demo with the rest of its environment.
 inline constexpr Entry kVariable87 = {

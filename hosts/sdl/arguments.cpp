@@ -1,6 +1,8 @@
 #include "hosts/sdl/arguments.h"
 
 #include "hosts/native/arguments.h"
+#include "hosts/native/exit_codes.h"
+#include "hosts/sdl/x11_desktop.h"
 
 namespace pc::sdl {
 
@@ -40,10 +42,10 @@ constexpr Entry kEnvironment[] = {
 };
 
 constexpr Entry kExitStatus[] = {
-    {"0", "Escape held, the window closed, SIGTERM or SIGHUP"},
+    command_line::ExitCodeEntry<kEndExitCode>("Escape held, the window closed, SIGTERM or SIGHUP"),
     native::kUsageExit,
-    {"69", "no window can be opened (no display)"},
-    {"74", "the X11 display went away during the run"},
+    command_line::ExitCodeEntry<native::kNoDisplayExitCode>("no window can be opened (no display)"),
+    command_line::ExitCodeEntry<kDisplayLostExitCode>("the X11 display went away during the run"),
     native::kHeapExit,
     native::kBreakExit,
 };

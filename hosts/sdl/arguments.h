@@ -4,7 +4,7 @@
 namespace pc::sdl {
 
 // Answers a command line that has arguments: the help or the version on standard output and 0,
-// or for anything else one line on standard error and native::kUsageExitCode.
+// or for anything else one line on standard error and command_line::kUsageExitCode.
 int AnswerArguments(int argc, const char* const* argv);
 
 }  // namespace pc::sdl

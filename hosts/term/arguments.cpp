@@ -1,6 +1,7 @@
 #include "hosts/term/arguments.h"
 
 #include "hosts/native/arguments.h"
+#include "hosts/native/exit_codes.h"
 
 namespace pc::term {
 
@@ -51,9 +52,10 @@ constexpr Entry kEnvironment[] = {
 };
 
 constexpr Entry kExitStatus[] = {
-    {"0", "Escape held, SIGTERM or SIGHUP"},
+    command_line::ExitCodeEntry<kEndExitCode>("Escape held, SIGTERM or SIGHUP"),
     native::kUsageExit,
-    {"69", "standard output is not a terminal, or TERM is unset or dumb"},
+    command_line::ExitCodeEntry<native::kNoDisplayExitCode>(
+        "standard output is not a terminal, or TERM is unset or dumb"),
     native::kHeapExit,
     native::kBreakExit,
 };

@@ -2,8 +2,11 @@
 
 #include <cstring>
 
+#include "core/console.h"
+#include "core/program.h"
 #include "hosts/native/quoted.h"
 #include "platform/emulated/machine.h"
+#include "runtime/run_error.h"
 
 namespace {
 
@@ -63,10 +66,14 @@ constexpr Entry kEnvironment[] = {
 };
 
 constexpr Entry kExitStatus[] = {
-    {"0", "the program ended normally, at the Escape held after the last frame"},
-    {"2", "a bad command line, or an output that cannot be written"},
-    {"203", "the program stopped with a run-time error: too little heap (--heap)"},
-    {"255", "a Ctrl-Break was noted during the run (--break-at)"},
+    command_line::ExitCodeEntry<kEndExitCode>(
+        "the program ended normally, at the Escape held after the last frame"),
+    command_line::ExitCodeEntry<command_line::kUsageExitCode>(
+        "a bad command line, or an output that cannot be written"),
+    command_line::ExitCodeEntry<kHeapOverflowError>(
+        "the program stopped with a run-time error: too little heap (--heap)"),
+    command_line::ExitCodeEntry<kBreakExitCode>(
+        "a Ctrl-Break was noted during the run (--break-at)"),
 };
 
 constexpr Section kSections[] = {{"Environment", kEnvironment}, {"Exit status", kExitStatus}};

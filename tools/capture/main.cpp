@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int kUsageExitCode = 2;
-
 // A closed standard stream would lend its number to the first file the tool opens, and the
 // program's text would then land among the frames. Each closed one is opened on /dev/null, which
 // takes the lowest free number, so its own.
@@ -29,7 +27,7 @@ void KeepStandardStreamsOpen() {
 int Fail(const std::string& problem) {
   std::fprintf(stderr, "zorva-capture: %s; usage: %s\n", problem.c_str(),
                command_line::Synopsis(kCaptureProgram).c_str());
-  return kUsageExitCode;
+  return command_line::kUsageExitCode;
 }
 
 }  // namespace
@@ -75,7 +73,7 @@ int main(int argc, char** argv) {
 
   if (run.write_failed || (run.captured == wanted && !finished)) {
     std::fprintf(stderr, "zorva-capture: %s\n", (run.write_failed ? run.error : error).c_str());
-    return kUsageExitCode;
+    return command_line::kUsageExitCode;
   }
   return run.exit_code;
 }

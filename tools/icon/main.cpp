@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kUsageExitCode = 2;
+using command_line::kUsageExitCode;
 constexpr int kFailureExitCode = 1;
 constexpr int kMaxSize = 1024;
 
