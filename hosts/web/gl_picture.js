@@ -10,7 +10,7 @@ void main() { gl_Position = vec4(corner, 0.0, 1.0); }`;
 const FRAGMENT_SHADER = `#version 300 es
 precision highp float;
 precision highp int;
-uniform highp usampler2D frame;  // 320 × 200 palette indices
+uniform highp usampler2D frame;  // the frame's palette indices, a texel each
 uniform highp usampler2D dac;    // 256 × 1 red, green, blue levels 0..63
 uniform vec2 size;               // the picture's width and height in pixels
 uniform vec2 prescale;           // the whole-number factors across and down
@@ -41,8 +41,9 @@ void main() {
     colour = vec4(0.0, 0.0, 0.0, 1.0);
     return;
   }
-  vec3 across = tap(at.x, 320.0, prescale.x, size.x);
-  vec3 down = tap(at.y, 200.0, prescale.y, size.y);
+  vec2 source = vec2(textureSize(frame, 0));
+  vec3 across = tap(at.x, source.x, prescale.x, size.x);
+  vec3 down = tap(at.y, source.y, prescale.y, size.y);
   ivec2 a = ivec2(across.x, down.x);
   ivec2 b = ivec2(across.y, down.y);
   vec3 upper = mix(colourAt(a), colourAt(ivec2(b.x, a.y)), across.z);
@@ -86,8 +87,7 @@ function setUp(gl) {
   gl.enableVertexAttribArray(corner);
   gl.vertexAttribPointer(corner, 2, gl.FLOAT, false, 0, 0);
   gl.pixelStorei(gl.UNPACK_ALIGNMENT, 1);
-  const frame = integerTexture(gl, 0, 320, 200);
-  gl.texImage2D(gl.TEXTURE_2D, 0, gl.R8UI, 320, 200, 0, gl.RED_INTEGER, gl.UNSIGNED_BYTE, null);
+  const frame = integerTexture(gl, 0, 0, 0);  // sized by the first frame drawn
   const dac = integerTexture(gl, 1, 256, 1);
   gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGB8UI, 256, 1, 0, gl.RGB_INTEGER, gl.UNSIGNED_BYTE, null);
   const uniform = (name) => gl.getUniformLocation(program, name);
@@ -125,10 +125,10 @@ export function createGlPicture(canvas, onRestored) {
   });
 
   return {
-    // frameBytes: the 64,000 indices; levels: the DAC's 768 levels; or both null for black.
-    // at: the picture's size and pre-scale {w, h, across, down}; the canvas is the picture's, so it
-    // starts at the canvas's top left corner.
-    draw(frameBytes, levels, at) {
+    // frameBytes: the frame's palette indices, frameSize.width × frameSize.height of them; levels:
+    // the DAC's 768 levels; or both null for black. at: the picture's size and pre-scale {w, h,
+    // across, down}; the canvas is the picture's, so it starts at the canvas's top left corner.
+    draw(frameBytes, levels, at, frameSize) {
       if (state === null || gl.isContextLost()) return;
       gl.viewport(0, 0, canvas.width, canvas.height);
       if (frameBytes === null) {
@@ -139,8 +139,16 @@ export function createGlPicture(canvas, onRestored) {
       const {frame, dac, shownLevels, place} = state;
       gl.activeTexture(gl.TEXTURE0);
       gl.bindTexture(gl.TEXTURE_2D, frame.texture);
+      if (frame.width !== frameSize.width || frame.height !== frameSize.height) {
+        frame.width = frameSize.width;
+        frame.height = frameSize.height;
+        gl.texImage2D(
+            gl.TEXTURE_2D, 0, gl.R8UI, frame.width, frame.height, 0, gl.RED_INTEGER,
+            gl.UNSIGNED_BYTE, null);
+      }
       gl.texSubImage2D(
-          gl.TEXTURE_2D, 0, 0, 0, 320, 200, gl.RED_INTEGER, gl.UNSIGNED_BYTE, frameBytes);
+          gl.TEXTURE_2D, 0, 0, 0, frame.width, frame.height, gl.RED_INTEGER, gl.UNSIGNED_BYTE,
+          frameBytes);
       // The DAC goes up only when it has changed: most frames keep the palette.
       let changed = false;
       for (let i = 0; i < levels.length && !changed; ++i) changed = levels[i] !== shownLevels[i];

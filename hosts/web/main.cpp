@@ -6,11 +6,20 @@
 
 #include "hosts/view/view_geometry.h"
 #include "hosts/web/web_pc.h"
+#include "platform/emulated/machine.h"
 #include "platform/vga.h"
 
 // The pace at which the page runs unless its address says otherwise.
 extern "C" EMSCRIPTEN_KEEPALIVE double zorva_vga_frames_per_second() {
   return kVgaFramesPerSecond;
+}
+
+// The sizes the page shows: the frame's width and height in pixels, then the text screen's columns
+// and rows.
+extern "C" EMSCRIPTEN_KEEPALIVE const int* zorva_screen_size() {
+  static constexpr int kSize[] = {kScreenWidth, kScreenHeight, pc::emulated::kTextColumns,
+                                  pc::emulated::kTextRows};
+  return kSize;
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE int zorva_run(double frames_per_second) {

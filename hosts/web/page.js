@@ -11,13 +11,8 @@ import {createGlPicture} from './gl_picture.js';
 import {keyEvent} from './keys.js';
 import createZorva from './zorva.js';
 
-const FRAME_WIDTH = 320;
-const FRAME_HEIGHT = 200;
-const FRAME_BYTES = FRAME_WIDTH * FRAME_HEIGHT;
 const PALETTE_BYTES = 768;
 const KEY_QUEUE_LIMIT = 256;
-const TEXT_COLUMNS = 80;
-const TEXT_ROWS = 25;
 // A press on the picture held this long is Escape held, until it ends; one that ends sooner is a
 // tap, and two taps this close together toggle full screen. The hold starts only after the time
 // in which a second tap would come, so a double tap is never taken for it.
@@ -80,7 +75,7 @@ const zorva = {
   // The frame buffer's 64,000 bytes and the DAC's 256 entries of red, green and blue levels
   // (0..63), as the emulated PC holds them now.
   frameBytes() {
-    return Array.from(this.heap.subarray(this.framePointer, this.framePointer + FRAME_BYTES));
+    return Array.from(this.heap.subarray(this.framePointer, this.framePointer + screenSize.bytes));
   },
   paletteLevels() {
     return Array.from(this.heap.subarray(this.dacPointer, this.dacPointer + PALETTE_BYTES));
@@ -241,9 +236,10 @@ showHint();
 // so that the browser shows it as it is, and in it the frame repeated by the whole-number
 // pre-scale, then smoothly (linearly) scaled to the picture's size where that is not the same.
 let module = null;
+// The frame's size in pixels and the text screen's in characters, as the module gives them:
+// {width, height, bytes, columns, rows}.
+let screenSize = null;
 const frameCanvas = document.createElement('canvas');
-frameCanvas.width = FRAME_WIDTH;
-frameCanvas.height = FRAME_HEIGHT;
 const frameContext = frameCanvas.getContext('2d', {alpha: false});
 const prescaledCanvas = document.createElement('canvas');
 const prescaledContext = prescaledCanvas.getContext('2d', {alpha: false});
@@ -290,8 +286,8 @@ function placePicture() {
     canvas.height = bottom - y0;
   }
   if (context !== null) {
-    prescaledCanvas.width = FRAME_WIDTH * across;
-    prescaledCanvas.height = FRAME_HEIGHT * down;
+    prescaledCanvas.width = screenSize.width * across;
+    prescaledCanvas.height = screenSize.height * down;
     prescaledContext.imageSmoothingEnabled = false;
     context.fillStyle = '#000';
     context.fillRect(0, 0, canvas.width, canvas.height);
@@ -301,8 +297,8 @@ function placePicture() {
   text.top = `${y0 / ratio}px`;
   text.width = `${w / ratio}px`;
   text.height = `${h / ratio}px`;
-  text.fontSize = `${w / ratio / (TEXT_COLUMNS * 0.6)}px`;
-  text.lineHeight = `${h / ratio / TEXT_ROWS}px`;
+  text.fontSize = `${w / ratio / (screenSize.columns * 0.6)}px`;
+  text.lineHeight = `${h / ratio / screenSize.rows}px`;
   redraw();
 }
 
@@ -311,10 +307,10 @@ function redraw() {
   if (place === null) return;
   if (glPicture !== null) {
     const frame = showing === 'frame' && zorva.heap !== null ?
-        zorva.heap.subarray(zorva.framePointer, zorva.framePointer + FRAME_BYTES) :
+        zorva.heap.subarray(zorva.framePointer, zorva.framePointer + screenSize.bytes) :
         null;
     const levels = frame && zorva.heap.subarray(zorva.dacPointer, zorva.dacPointer + PALETTE_BYTES);
-    glPicture.draw(frame, levels, place);
+    glPicture.draw(frame, levels, place, screenSize);
   } else if (showing !== 'frame') {
     context.fillStyle = '#000';
     context.fillRect(0, 0, place.w, place.h);
@@ -333,7 +329,7 @@ function redraw() {
 zorva.prescaledPixels = () => {
   if (context === null) return null;
   const {across, down} = zorva.place;
-  const target = new OffscreenCanvas(FRAME_WIDTH * across, FRAME_HEIGHT * down);
+  const target = new OffscreenCanvas(screenSize.width * across, screenSize.height * down);
   const targetContext = target.getContext('2d');
   targetContext.imageSmoothingEnabled = false;
   targetContext.drawImage(frameCanvas, 0, 0, target.width, target.height);
@@ -351,8 +347,8 @@ const page = {
     zorva.heap = heap;
     zorva.framePointer = framePointer;
     zorva.dacPointer = dacPointer;
-    const pixels = new Uint8ClampedArray(heap.buffer, canvasPixels, FRAME_BYTES * 4);
-    this.imageData = new ImageData(pixels, FRAME_WIDTH, FRAME_HEIGHT);
+    const pixels = new Uint8ClampedArray(heap.buffer, canvasPixels, screenSize.bytes * 4);
+    this.imageData = new ImageData(pixels, screenSize.width, screenSize.height);
     // Whether the host is to fill the canvas pixels for showFrame: the 2D canvas draws from them.
     return context !== null;
   },
@@ -435,7 +431,13 @@ const page = {
 };
 
 async function run() {
-  module = await createZorva({page});
+  const loaded = await createZorva({page});
+  const at = loaded._zorva_screen_size() / 4;
+  const [width, height, columns, rows] = Array.from(loaded.HEAP32.subarray(at, at + 4));
+  screenSize = {width, height, bytes: width * height, columns, rows};
+  frameCanvas.width = width;
+  frameCanvas.height = height;
+  module = loaded;
   placePicture();
   zorva.state = 'running';
   const pace = framesPerSecond ?? module.ccall('zorva_vga_frames_per_second', 'number', [], []);
