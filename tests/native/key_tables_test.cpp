@@ -4,11 +4,14 @@
 // usage that its code stands for.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <charconv>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <system_error>
 
 #include "hosts/native/key_map.h"
 
@@ -143,9 +146,35 @@ std::string ReadFile(const char* path) {
   return text.str();
 }
 
+// A line of the tables as an entry "Code: 0xNN," (the comma optional), or false for a line that
+// is not one.
+bool ParseEntry(std::string_view line, std::string* code, int* make_code) {
+  const std::size_t start = line.find_first_not_of(' ');
+  const std::size_t colon = line.find(": 0x");
+  if (start == std::string_view::npos || colon == std::string_view::npos || colon <= start)
+    return false;
+  const std::string_view name = line.substr(start, colon - start);
+  for (const char c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+  }
+  std::string_view digits = line.substr(colon + 4);
+  if (digits.ends_with(',')) digits.remove_suffix(1);
+  if (digits.size() != 2) return false;
+  const char* const last = digits.data() + digits.size();
+  const auto [end, error] = std::from_chars(digits.data(), last, *make_code, 16);
+  if (error != std::errc() || end != last) return false;
+  *code = name;
+  return true;
+}
+
+bool IsBlankOrComment(std::string_view line) {
+  const std::size_t start = line.find_first_not_of(' ');
+  return start == std::string_view::npos || line.substr(start).starts_with("//");
+}
+
 // The entries of the object `export const name = {...};` in keys.js into keys, each extended or
-// not. A line in it that is neither a "Code: 0xNN," entry nor blank or a comment fails the test:
-// the table's form has changed, and entries could otherwise go unread.
+// not. A line in it that is neither an entry nor blank or a comment fails the test: the table's
+// form has changed, and entries could otherwise go unread.
 void ReadPageTable(const std::string& source, const std::string& name, bool extended,
                    std::map<std::string, PageKey>* keys) {
   const std::string opening = "export const " + name + " = {\n";
@@ -154,15 +183,13 @@ void ReadPageTable(const std::string& source, const std::string& name, bool exte
   const std::size_t end = source.find("\n};", begin);
   ASSERT_NE(end, std::string::npos) << name << " does not end";
   std::istringstream lines(source.substr(begin + opening.size(), end - begin - opening.size()));
-  const std::regex entry(R"(\s*([A-Za-z0-9]+): 0x([0-9a-fA-F]{2}),?)");
-  const std::regex blank_or_comment(R"(\s*(//.*)?)");
   int read = 0;
   for (std::string line; std::getline(lines, line);) {
-    if (std::regex_match(line, blank_or_comment)) continue;
-    std::smatch match;
-    ASSERT_TRUE(std::regex_match(line, match, entry)) << name << ": " << line;
-    const PageKey key = {std::stoi(match[2].str(), nullptr, 16), extended};
-    EXPECT_TRUE(keys->emplace(match[1].str(), key).second) << match[1] << " twice";
+    if (IsBlankOrComment(line)) continue;
+    std::string code;
+    PageKey key = {0, extended};
+    ASSERT_TRUE(ParseEntry(line, &code, &key.make_code)) << name << ": " << line;
+    EXPECT_TRUE(keys->emplace(code, key).second) << code << " twice";
     ++read;
   }
   EXPECT_GT(read, 0) << name << " is empty";
