@@ -1,7 +1,7 @@
 // The native programs' command lines from outside: --help and --version in the GNU form, the help
 // against what the parser accepts, the manual pages against the help, and what is refused; and
 // the help's rows of exit codes.
-#include "tools/command_line/command_line.h"
+#include "hosts/native/command_line.h"
 
 #include <gtest/gtest.h>
 
