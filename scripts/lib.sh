@@ -121,10 +121,15 @@ build() {
 }
 
 # without_passes LOG: the log without the lines of the tests that passed, which leaves what went
-# wrong and the summary.
+# wrong and the summary: CTest's lines of a test started or passed, and in node's TAP a passed
+# test's line with the block of figures after it, and the line that names each test.
 without_passes() {
-  grep -v -E '^ +Start +[0-9]+: |^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed +[0-9.]+ sec$|^✔ ' "$1" ||
-    true
+  awk '/^ +Start +[0-9]+: / || /^ *[0-9]+\/[0-9]+ Test +#[0-9]+: .* Passed +[0-9.]+ sec$/ { next }
+    /^ *# Subtest: / { next }
+    /^ *ok [0-9]+ / { passed = 1; next }
+    passed && /^ *---$/ { figures = 1; next }
+    figures { if ($0 ~ /^ *\.\.\.$/) { figures = 0; passed = 0 }; next }
+    { passed = 0; print }' "$1"
 }
 
 # benchmark_median JSON NAME: the median real time of benchmark NAME, in its own time unit, from
@@ -204,17 +209,20 @@ page_environment() {
 
 # run_page_tests LOG FILE...: runs the page's test files under node, bounded as a whole; one line
 # says how many passed, with the notes the tests leave for the person running them ("page
-# tests: ..."), and the rest goes to LOG, whose failures are shown when any test fails.
+# tests: ..."), and the rest, node's TAP report, goes to LOG, whose failures are shown when any
+# test fails.
 run_page_tests() {
   local log=$1 started=$SECONDS
   shift
   page_environment
   say "testing the page in headless Chromium"
-  if env "${PAGE_ENVIRONMENT[@]}" timeout -k 10 1200 node --test --test-reporter=spec "$@" \
+  if env "${PAGE_ENVIRONMENT[@]}" timeout -k 10 1200 node --test --test-reporter=tap "$@" \
     >"$log" 2>&1; then
     local note
-    { grep -E '^page tests: ' "$log" || true; } | sort -u | while read -r note; do say "$note"; done
-    say "the page: $(grep -o -E 'pass [0-9]+' "$log" | tail -n 1 | grep -o -E '[0-9]+')" \
+    # What a test file writes on its standard error comes as a comment of the TAP report.
+    { grep -E '^(# )?page tests: ' "$log" || true; } | sed 's/^# //' | sort -u |
+      while read -r note; do say "$note"; done
+    say "the page: $(grep -o -E '^# pass [0-9]+' "$log" | grep -o -E '[0-9]+')" \
       "tests passed in $((SECONDS - started)) s"
   else
     without_passes "$log" >&2
