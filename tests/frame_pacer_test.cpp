@@ -34,16 +34,52 @@ void ExpectPlans(FramePacer pacer, const std::vector<Poll>& polls) {
   }
 }
 
-// Two frames a second: each frame is held until its turn; a slow frame shows as soon as it is
-// ready and the schedule keeps its beat; a stall of more than a frame starts it afresh.
+// Two frames a second: each frame is held until its turn; a late frame shows as soon as it is
+// ready and the schedule keeps its beat; a frame whose successor is due already is left out,
+// and the frames catch up at once; a stall of more than kStallSeconds starts the schedule afresh.
 TEST(FramePacer, PacedFramesKeepTheirBeat) {
   ExpectPlans(FramePacer(2, 0.01), {{10.0, 10.0, true},
                                     {10.01, 10.5, true},
                                     {10.52, 11.0, true},
                                     {11.7, 11.5, true},
                                     {11.71, 12.0, true},
-                                    {13.2, 13.2, true},
-                                    {13.21, 13.7, true}});
+                                    {13.2, 12.5, false},
+                                    {13.21, 13.0, true},
+                                    {13.22, 13.5, true},
+                                    {15.0, 14.0, false},
+                                    {15.01, 14.5, false},
+                                    {15.02, 15.0, true},
+                                    {16.4, 15.5, false},
+                                    {16.41, 16.0, true},
+                                    {16.42, 16.5, true},
+                                    {18.2, 18.2, true},
+                                    {18.21, 18.7, true}});
+}
+
+// A display that takes longer than a frame to show one (here 30 ms at the VGA's 70.086 frames a
+// second): the demo keeps its time, every frame is composed, and fewer are shown.
+TEST(FramePacer, ASlowDisplayLeavesFramesOutButKeepsThePace) {
+  for (double show_seconds : {0.016, 0.030, 0.2, 0.9}) {
+    FramePacer pacer(kVgaFramesPerSecond, 0);
+    const double start = 50;
+    double now = start;
+    int frames = 0;
+    int shown = 0;
+    while (now < start + 10) {
+      const PollPlan plan = pacer.Plan(now);
+      now = std::max(now, plan.show_at);
+      if (plan.present) {
+        ++shown;
+        now += show_seconds;
+      }
+      now += 0.00001;  // the next frame's composing
+      ++frames;
+    }
+    // Short only by the frames due while the last one was being shown.
+    EXPECT_NEAR(frames, 10 * kVgaFramesPerSecond, show_seconds * kVgaFramesPerSecond + 2)
+        << show_seconds;
+    EXPECT_NEAR(shown, 10 / show_seconds, 2) << show_seconds;
+  }
 }
 
 // Unpaced: no poll waits, and the newest frame is shown once a display refresh (100 Hz here).

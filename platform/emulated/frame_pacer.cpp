@@ -15,14 +15,15 @@ PollPlan FramePacer::Plan(double now) {
     return {now, true};
   }
   double due = origin_ + frames_since_ * frame_seconds_;
-  if (!started_ || now - due > frame_seconds_) {
+  if (!started_ || now - due > kStallSeconds) {
     started_ = true;
     origin_ = now;
     frames_since_ = 0;
     due = now;
   }
   ++frames_since_;
-  return {due, true};
+  // A frame whose successor is due already would only hold the newer one back.
+  return {due, now < due + frame_seconds_};
 }
 
 }  // namespace pc::emulated

@@ -7,14 +7,22 @@ namespace pc::emulated {
 
 // What the host does at one keyboard poll.
 struct PollPlan {
-  double show_at;  // hold the poll until then (no later than the poll itself when unpaced)
-  bool present;    // show the frame that the program has just finished
+  double show_at;  // hold the poll until then (no later than the poll itself when late or unpaced)
+  bool present;    // show the frame that the program has just finished; false: leave it out
 };
 
-// Schedules the frames. Paced, frame n after the start is due n / frames_per_second seconds after
-// the first; a frame more than one frame interval late starts the schedule afresh from itself,
-// so a stall is not made up by a burst. Unpaced (0), the program runs on at once, and the newest
-// frame is shown once each display refresh.
+// How far behind its schedule the demo may fall before the schedule starts again from now: a
+// machine that was suspended, a process that was stopped. Anything less is made up.
+inline constexpr double kStallSeconds = 1.0;
+
+// Schedules the frames. The demo's time is the wall clock at the chosen pace: paced, frame n
+// after the start is due n / frames_per_second seconds after the first, and every frame is
+// composed, as on the PC. A host that cannot show each frame in time (a slow display, a terminal
+// behind a slow link) falls behind; then the polls come late and wait for nothing, the frames
+// whose successor is due already are left out, and the next one shown is the newest due. Only a
+// frame more than kStallSeconds late starts the schedule afresh from itself, so that a stall is
+// not made up by a burst. Unpaced (0), the program runs on at once, and the newest frame is
+// shown once each display refresh.
 class FramePacer {
  public:
   FramePacer(double frames_per_second, double refresh_seconds);
