@@ -195,7 +195,11 @@ void TermPc::OnKeyboardPoll(std::uint32_t /*poll*/) {
   HandleSignals();
   const emulated::PollPlan plan = pacer_.Plan(Now());
   WaitUntil(plan.show_at);
-  if (plan.present && TakeFrame()) {
+  // A frame is left out where the pace says so (the terminal or the drawing fell behind) or
+  // where the terminal has not taken the one before.
+  if (!plan.present) {
+    ++figures_.frames_skipped;
+  } else if (TakeFrame()) {
     if (ReadyForFrame(Now())) {
       ShowFrame(false);
     } else {

@@ -363,9 +363,10 @@ const page = {
       framePending = true;
       requestAnimationFrame(() => this.drawFrame());
     }
+    // Where the run is held, the frame on the screen is the one it is held at.
+    if (zorva.state === 'paused') this.drawFrame();
   },
-  // The newest frame, as the emulated screen holds it now; at once where the run is held, so
-  // that the frame on the screen is the one it is held at.
+  // The newest frame, as the emulated screen holds it now.
   drawFrame() {
     if (!framePending) return;
     framePending = false;
@@ -391,7 +392,6 @@ const page = {
     zorva.frame = frame;
     if (zorva.pauseFrame === null || frame < zorva.pauseFrame) return false;
     zorva.pauseFrame = null;
-    this.drawFrame();
     zorva.state = 'paused';
     return true;
   },

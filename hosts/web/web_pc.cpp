@@ -66,19 +66,26 @@ int WebPc::RunDemo() {
 }
 
 void WebPc::OnKeyboardPoll(std::uint32_t poll) {
-  // Even a wait of 0 gives the browser its turn: it paints, and queues the keys pressed.
   const double now_ms = emscripten_get_now();
   if (poll > 0) PageFrameWork(now_ms - woke_at_ms_);
   const double now = now_ms / 1000;
-  const double wait_seconds = std::max(0.0, pacer_.Plan(now).show_at - now);
-  emscripten_sleep(static_cast<unsigned>(std::lround(wait_seconds * 1000)));
+  const emulated::PollPlan plan = pacer_.Plan(now);
+  // Even a wait of 0 gives the browser its turn: it paints, and queues the keys pressed. Behind
+  // the schedule, a frame whose successor is due already is left out, and the program composes
+  // on without that turn, up to the newest due frame.
+  if (plan.present) {
+    const double wait_seconds = std::max(0.0, plan.show_at - now);
+    emscripten_sleep(static_cast<unsigned>(std::lround(wait_seconds * 1000)));
+  }
   woke_at_ms_ = emscripten_get_now();
-  Show();
+  // A frame the run is held at is shown all the same.
+  const bool held = PageAtPoll(poll) != 0;
+  if (plan.present || held) Show();
   // Once a run, from the frame the installed icon is drawn from.
   if (poll == ZORVA_ICON_FRAME && emulated::machine().video_mode == kGraphicsMode13h) {
     SetIconFromFrame();
   }
-  if (PageAtPoll(poll) != 0) PageWaitForResume();
+  if (held) PageWaitForResume();
   TakeKeyEvents();
   // The BIOS holds the program after a Pause until a key that types is pressed.
   if (emulated::Paused()) {
