@@ -25,8 +25,8 @@ inline constexpr command_line::Option kHelpAndVersion[] = {
 };
 inline constexpr command_line::Entry kPaceVariable = {
     "ZORVA_FPS",
-    "the pace in frames a second: a positive decimal number, or 0 for as fast as "
-    "the computer goes (default 70.086, the VGA's in mode 13h)"};
+    "the pace in frames a second: a decimal number from 0.000001 (a frame in 11.6 days) up, "
+    "or 0 for as fast as the computer goes (default 70.086, the VGA's in mode 13h)"};
 inline constexpr command_line::Entry kUsageExit =
     command_line::ExitCodeEntry<command_line::kUsageExitCode>("a bad command line");
 inline constexpr command_line::Entry kHeapExit = command_line::ExitCodeEntry<kHeapOverflowError>(

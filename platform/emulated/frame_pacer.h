@@ -2,8 +2,19 @@
 // How fast a host runs the emulated PC. The program itself never waits; like an emulator's
 // CPU-speed setting, a host holds each frame's keyboard poll until the frame is due, so the
 // animation plays at a chosen number of frames a second. Times are seconds on a steady clock.
+#include <string_view>
 
 namespace pc::emulated {
+
+// The slowest pace a host takes: a frame every 1,000,000 seconds (11.6 days). A frame's wait is
+// then at most 10^9 ms, which every host can hold in one of its waits (an int of milliseconds for
+// SDL, a browser's timer, whose limit is 2^31 - 1 ms, some 24.8 days).
+inline constexpr double kSlowestFramesPerSecond = 0.000001;
+
+// Reads a pace as every host takes it: 0 for unpaced, or a plain decimal number (digits with at
+// most one point, no sign, exponent or space) from kSlowestFramesPerSecond up. Returns false,
+// leaving *frames_per_second alone, for anything else.
+bool ParseFramesPerSecond(std::string_view text, double* frames_per_second);
 
 // What the host does at one keyboard poll.
 struct PollPlan {
