@@ -75,12 +75,13 @@ need_packages() {
 # benchmarks) needs to configure and build: every script that builds build/ installs all of it,
 # so that the folder is configured alike whichever script comes first.
 BUILD_PACKAGES=(cmake make g++ pkg-config libpng-dev libgif-dev libgtest-dev libbenchmark-dev
-  libsdl2-dev libchafa-dev)
+  libsdl2-dev libwayland-dev libchafa-dev)
 # What the tests need beyond the build: ffmpeg, to read back the videos zorva-capture writes.
 TEST_PACKAGES=(ffmpeg)
 # What the tests of zorva's window need: a virtual X display, synthetic keys, window properties,
-# screenshots, and a window manager for the tests that need one.
-WINDOW_TEST_PACKAGES=(python3 xvfb xdotool x11-utils imagemagick openbox)
+# screenshots, a window manager for the tests that need one, and a Wayland compositor (weston,
+# and wayland-info to see it ready) for those of a Wayland desktop.
+WINDOW_TEST_PACKAGES=(python3 xvfb xdotool x11-utils imagemagick openbox weston wayland-utils)
 # What the tests of zorva-term drive it with: a terminal that reads its screen back.
 TERM_TEST_PACKAGES=(python3 tmux)
 # What CPack needs to make the Debian package: dpkg-shlibdeps (in dpkg-dev) and file.

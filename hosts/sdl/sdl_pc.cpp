@@ -16,6 +16,7 @@
 #include "hosts/native/pacing.h"
 #include "hosts/native/signals.h"
 #include "hosts/sdl/screenshot.h"
+#include "hosts/sdl/wayland_desktop.h"
 #include "hosts/sdl/x11_desktop.h"
 #include "picture/colour_map.h"
 #include "picture/frame_pixels.h"
@@ -47,10 +48,14 @@ char g_problem[256];
 // there is nothing to open, unless the user names a driver.
 bool StartVideo(const char** problem) {
   *problem = g_problem;
+  const char* lacking = nullptr;
   if (IsSet("SDL_VIDEODRIVER")) {
-    if (SDL_Init(SDL_INIT_VIDEO) == 0) return true;
-    std::snprintf(g_problem, sizeof g_problem, "SDL_VIDEODRIVER=%s: %s",
-                  std::getenv("SDL_VIDEODRIVER"), SDL_GetError());
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (std::strcmp(driver, "wayland") != 0 || WaylandCanStart(&lacking)) {
+      if (SDL_Init(SDL_INIT_VIDEO) == 0) return true;
+    }
+    std::snprintf(g_problem, sizeof g_problem, "SDL_VIDEODRIVER=%s: %s", driver,
+                  lacking != nullptr ? lacking : SDL_GetError());
     return false;
   }
   const struct {
@@ -62,6 +67,11 @@ bool StartVideo(const char** problem) {
                 "no X11 or Wayland display (DISPLAY and WAYLAND_DISPLAY are unset)");
   for (const auto& desktop : kDesktops) {
     if (!IsSet(desktop.variable)) continue;
+    if (std::strcmp(desktop.driver, "wayland") == 0 && !WaylandCanStart(&lacking)) {
+      std::snprintf(g_problem, sizeof g_problem, "the %s display %s has %s", desktop.name,
+                    std::getenv(desktop.variable), lacking);
+      continue;
+    }
     SDL_SetHint(SDL_HINT_VIDEODRIVER, desktop.driver);
     if (SDL_Init(SDL_INIT_VIDEO) == 0) return true;
     std::snprintf(g_problem, sizeof g_problem, "the %s display %s cannot be reached (%s)",
@@ -128,6 +138,7 @@ SdlPc::~SdlPc() {
   if (frame_ != nullptr) SDL_DestroyTexture(frame_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
+  SettleWindowRequests();
   if (video_started_) SDL_Quit();
 }
 
@@ -163,6 +174,7 @@ bool SdlPc::Open(const char** problem) {
 
   SDL_ShowWindow(window_);
   events_ = EventWait(window_);
+  SurviveWindowDestruction(window_);
 
   SDL_DisplayMode mode;
   const bool refresh_known = SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0;
@@ -372,23 +384,34 @@ void SdlPc::WaitUntil(double due) {
     if (end_requested_) return;
     const double remaining = due - Now();
     if (remaining <= 0) return;
-    const int wait_ms = static_cast<int>((remaining - kExactSleepSeconds) * 1000);
+    // In milliseconds as a double: however far off the frame is, the one wait stays short.
+    const double wait_ms = (remaining - kExactSleepSeconds) * 1000;
     if (wait_ms < 1) {
       std::this_thread::sleep_for(std::chrono::duration<double>(remaining));
       return;
     }
+    const int event_wait_ms =
+        wait_ms < kLongestEventWaitMs ? static_cast<int>(wait_ms) : kLongestEventWaitMs;
     SDL_Event event;
-    if (events_.Next(&event, std::min(wait_ms, kLongestEventWaitMs)) && HandleEvent(event)) {
-      return;
-    }
+    if (events_.Next(&event, event_wait_ms) && HandleEvent(event)) return;
   }
 }
 
 bool SdlPc::HandleEvent(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
+      // SDL's Wayland driver reports the compositor's end as a request to quit.
+      if (WaylandDisplayLost(window_)) EndForLostWaylandDisplay();
       end_requested_ = true;
       return true;
+    case SDL_SYSWMEVENT:
+      // Another client may destroy the window (xdotool windowclose): the run ends as when the
+      // window is closed.
+      if (IsDestructionOf(event.syswm.msg, window_)) {
+        end_requested_ = true;
+        return true;
+      }
+      return false;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
         end_requested_ = true;

@@ -1,6 +1,7 @@
 #pragma once
 // What the window needs to know of an X11 desktop that SDL does not say.
 struct SDL_Window;
+struct SDL_SysWMmsg;
 
 namespace pc::sdl {
 
@@ -16,5 +17,17 @@ bool HasWindowManager(SDL_Window* window);
 // one line on standard error and kDisplayLostExitCode, instead of Xlib's own message and exit
 // code 1.
 void EndOnDisplayLoss();
+
+// From now on the window may be destroyed by another client (xdotool windowclose, xkill -id)
+// without Xlib's default error handler ending the process at the next request on it: errors that
+// name the window are dropped, and its destruction comes as an SDL_SYSWMEVENT that
+// IsDestructionOf tells. Other errors go where they went before.
+void SurviveWindowDestruction(SDL_Window* window);
+bool IsDestructionOf(const SDL_SysWMmsg* message, SDL_Window* window);
+
+// Takes the server's answers to every request made so far, while the errors that name the window
+// are still dropped: for after SDL_DestroyWindow and before SDL_Quit, which gives Xlib back its
+// default error handler before the connection's last answers come.
+void SettleWindowRequests();
 
 }  // namespace pc::sdl

@@ -455,6 +455,21 @@ class WindowTest(unittest.TestCase):
                     zorva.process.send_signal(how)
                 self.assert_ended_normally(zorva)
 
+    def test_another_client_destroying_the_window_ends_the_run_as_closing_it_does(self):
+        # What xdotool windowclose and xkill -id do to the window alone: the display stays.
+        for drawing in ("software", "opengl"):
+            with self.subTest(drawing=drawing):
+                zorva = self.start(SDL_RENDER_DRIVER=drawing)
+                try:
+                    window = zorva.window()
+                except AssertionError:
+                    if zorva.finish() == NO_WINDOW_EXIT_CODE:
+                        self.skipTest("no such renderer here: " + zorva.stderr())
+                    raise
+                self.first_picture(window)
+                x11("xdotool", "windowclose", window)
+                self.assert_ended_normally(zorva)
+
     def test_ctrl_break_adds_caret_c_and_exit_code_255(self):
         for how in ("SIGINT", "ctrl+Pause", "ctrl+Scroll_Lock"):
             with self.subTest(how=how):
@@ -500,6 +515,27 @@ class WindowTest(unittest.TestCase):
                     continue
                 self.assertEqual(len(lines), 1, lines)
                 self.assertIn("ZORVA_FPS", lines[0])
+                self.assertIn(complaint, lines[0])
+
+    def test_the_slowest_paces_still_end_on_request(self):
+        # 0.000001, a frame in 11.6 days, is the slowest pace taken; slower ones are named and
+        # refused. Either way the first frame is shown and SIGTERM ends the run at once.
+        cases = {"0.000001": None, "0.0000009": "70.086", "0.0000001": "70.086",
+                 "0.0000000000000000000000000000000000000001": "70.086"}
+        for value, complaint in cases.items():
+            with self.subTest(value=value):
+                zorva = self.start(ZORVA_FPS=value)
+                self.first_picture(zorva.window())
+                zorva.process.send_signal(signal.SIGTERM)
+                self.assert_exit_code(zorva, 0)
+                self.assertEqual(zorva.terminal_output, FAREWELL)
+                lines = zorva.stderr().splitlines()
+                if complaint is None:
+                    self.assertEqual(lines, [])
+                    continue
+                self.assertEqual(len(lines), 1, lines)
+                self.assertIn("ZORVA_FPS", lines[0])
+                self.assertIn("0.000001", lines[0], "the line says where the range starts")
                 self.assertIn(complaint, lines[0])
 
     def test_screenshot_keys_write_the_frame_on_screen_as_zorva_capture_does(self):
@@ -666,6 +702,39 @@ class WindowTest(unittest.TestCase):
         self.assertIn("display went away", lines[0])
         self.assertEqual(zorva.stdout(), b"")
 
+    def test_losing_the_wayland_compositor_ends_the_run_as_losing_the_x_server_does(self):
+        with wayland_compositor(self, "x11") as (compositor, environment):
+            zorva = Zorva(environment)
+            self.addCleanup(zorva.cleanup)
+            compositor.wait_for_window("zorva", zorva)
+            compositor.stop()
+        self.assert_exit_code(zorva, DISPLAY_LOST_EXIT_CODE)
+        lines = [line for line in zorva.stderr().splitlines() if not is_libdecor_line(line)]
+        self.assertEqual(len(lines), 1, lines)
+        self.assertIn("Wayland display went away", lines[0])
+        self.assertEqual(zorva.stdout(), b"")
+        self.assertEqual(zorva.terminal_output, b"", "no farewell: the run did not end itself")
+
+    def test_a_wayland_display_without_a_seat_gets_one_line(self):
+        # A headless compositor has no input seat; SDL 2 before 2.30 cannot start on one.
+        with wayland_compositor(self, "headless") as (compositor, environment):
+            zorva = Zorva(environment)
+            self.addCleanup(zorva.cleanup)
+            if not sdl_crashes_without_a_seat():
+                # A later SDL runs there: no keys, but SIGTERM still ends the run.
+                compositor.wait_for_window("zorva", zorva)
+                zorva.process.send_signal(signal.SIGTERM)
+                self.assert_exit_code(zorva, 0)
+                self.assertEqual(zorva.terminal_output, FAREWELL)
+                return
+            code = zorva.finish()
+        self.assertEqual(code, NO_WINDOW_EXIT_CODE, zorva.stderr())
+        lines = [line for line in zorva.stderr().splitlines() if not is_libdecor_line(line)]
+        self.assertEqual(len(lines), 1, lines)
+        self.assertIn("no input seat", lines[0])
+        self.assertIn("zorva-capture", lines[0])
+        self.assertEqual(zorva.terminal_output, b"")
+
     def test_without_a_display_one_line_points_to_zorva_capture(self):
         cases = {"no display at all": {"DISPLAY": None},
                  "a display that is not there": {"DISPLAY": ":%d" % (int(display[1:]) + 50)}}
@@ -678,6 +747,76 @@ class WindowTest(unittest.TestCase):
                 self.assertIn("zorva-capture", lines[0])
                 self.assertEqual(zorva.stdout(), b"")
                 self.assertEqual(zorva.terminal_output, b"")
+
+
+def is_libdecor_line(line):
+    """libdecor's own lines at the start, where no decoration plugin is installed."""
+    return line in ("Couldn't open plugin directory: No such file or directory",
+                    "No plugins found, falling back on no decorations")
+
+
+@functools.lru_cache(maxsize=None)
+def sdl_crashes_without_a_seat():
+    """Whether the SDL that zorva is linked with is one whose Wayland driver fails without an
+    input seat (before 2.30.0)."""
+    sdl = ctypes.cdll.LoadLibrary("libSDL2-2.0.so.0")
+    version = (ctypes.c_uint8 * 3)()
+    sdl.SDL_GetVersion(version)
+    return tuple(version) < (2, 30, 0)
+
+
+class Compositor:
+    """weston on a backend of its own, with a socket in a runtime folder of its own, logging the
+    requests its clients make."""
+
+    def __init__(self, backend):
+        self.folder = tempfile.mkdtemp(prefix="zorva-wayland-")
+        os.chmod(self.folder, 0o700)
+        self.log = os.path.join(self.folder, "weston.log")
+        env = desktop_environment(XDG_RUNTIME_DIR=self.folder)
+        self.process = subprocess.Popen(
+            ["weston", "--backend=%s-backend.so" % backend, "--socket=zorva-test", "--no-config",
+             "--idle-time=0", "--logger-scopes=proto", "--log=" + self.log],
+            env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL, start_new_session=True)
+        # Ready once a client sees the shell's interface.
+        env["WAYLAND_DISPLAY"] = "zorva-test"
+        wait_until(lambda: self.process.poll() is not None or b"xdg_wm_base" in subprocess.run(
+            ["wayland-info"], env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+            timeout=TIMEOUT_SECONDS).stdout, "weston to start")
+        if self.process.poll() is not None:
+            raise AssertionError("weston did not start: see " + self.log)
+
+    def wait_for_window(self, title, zorva):
+        """Waits until zorva has given its window its title, in the compositor's log."""
+        def titled():
+            if zorva.process.poll() is not None:
+                raise AssertionError("zorva ended before showing a window: " + zorva.stderr())
+            with open(self.log, errors="replace") as log:
+                return ('set_title("%s")' % title) in log.read()
+        wait_until(titled, "the window on the Wayland display")
+
+    def stop(self):
+        """Ends the compositor and the clients it started, in the process group of its own."""
+        if self.process.poll() is None:
+            os.killpg(self.process.pid, signal.SIGKILL)
+        self.process.wait()
+
+    def cleanup(self):
+        self.stop()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+
+@contextlib.contextmanager
+def wayland_compositor(test, backend):
+    """A compositor and the environment of a program on it alone (no X display); the test is
+    skipped where weston and wayland-info are not installed."""
+    if shutil.which("weston") is None or shutil.which("wayland-info") is None:
+        test.skipTest("no Wayland compositor here (weston, wayland-info)")
+    compositor = Compositor(backend)
+    test.addCleanup(compositor.cleanup)
+    yield compositor, desktop_environment(DISPLAY=None, WAYLAND_DISPLAY="zorva-test",
+                                          XDG_RUNTIME_DIR=compositor.folder)
 
 
 def wait_until(condition, what):
