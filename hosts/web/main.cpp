@@ -2,16 +2,30 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <iterator>
 
 #include "hosts/view/view_geometry.h"
 #include "hosts/web/web_pc.h"
+#include "platform/emulated/frame_pacer.h"
 #include "platform/emulated/machine.h"
 #include "platform/vga.h"
 
 // The pace at which the page runs unless its address says otherwise.
 extern "C" EMSCRIPTEN_KEEPALIVE double zorva_vga_frames_per_second() {
   return kVgaFramesPerSecond;
+}
+
+// The pace that length bytes of text ask for, by the rule that every host follows
+// (platform/emulated/frame_pacer.h), or -1 where the text is not a pace.
+extern "C" EMSCRIPTEN_KEEPALIVE double zorva_frames_per_second_from(const char* text, int length) {
+  double frames_per_second = -1;
+  pc::emulated::ParseFramesPerSecond({text, static_cast<std::size_t>(length)}, &frames_per_second);
+  return frames_per_second;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE double zorva_slowest_frames_per_second() {
+  return pc::emulated::kSlowestFramesPerSecond;
 }
 
 // The sizes the page shows: the frame's width and height in pixels, then the text screen's columns

@@ -6,7 +6,9 @@
 // The address may set three things: ?fps=N paces the frames at N a second (0: as fast as the
 // machine goes; the VGA's 70.086 unless set), ?pause-at=N holds the run at frame N as if
 // zorva.pauseAt(N) had been called at once, and ?draw=2d draws with the 2D canvas even where
-// WebGL 2 is there.
+// WebGL 2 is there (?draw=webgl2, the default, where it is). Their values follow the native
+// programs' rules, decimal digits only; one that does not is named in the console, and the
+// default is used.
 import {createGlPicture} from './gl_picture.js';
 import {keyEvent} from './keys.js';
 import createZorva from './zorva.js';
@@ -22,10 +24,50 @@ const DOUBLE_TAP_DISTANCE = 40;  // CSS pixels between the two taps, at most
 
 const parameters = new URLSearchParams(location.search);
 
+// Names a value of the address that is not taken, and what is done instead.
+function refuseParameter(name, value, rule, instead) {
+  console.warn(`zorva: ?${name}=${JSON.stringify(value)} is ${rule}; ${instead}`);
+}
+
+// A frame number as zorva-capture takes one: decimal digits, from 0 to 999,999,999.
+function frameParameter(name) {
+  if (!parameters.has(name)) return null;
+  const value = parameters.get(name);
+  if (/^[0-9]{1,9}$/.test(value)) return Number(value);
+  refuseParameter(
+      name, value, 'not a frame number (a whole decimal number from 0 to 999999999)',
+      'not holding the run');
+  return null;
+}
+
+// The pace, read by the module's own rule, the one every host follows, once it is loaded.
+const paceText = parameters.get('fps');
+
+function paceParameter(loaded) {
+  const vga = loaded.ccall('zorva_vga_frames_per_second', 'number', [], []);
+  if (paceText === null) return vga;
+  const bytes = new TextEncoder().encode(paceText);
+  const pace = loaded.ccall(
+      'zorva_frames_per_second_from', 'number', ['array', 'number'], [bytes, bytes.length]);
+  if (pace >= 0) return pace;
+  const slowest = loaded.ccall('zorva_slowest_frames_per_second', 'number', [], []);
+  refuseParameter(
+      'fps', paceText,
+      `not a number of frames a second (0 for as fast as possible, or a decimal number from ${
+          slowest.toFixed(6)} up)`,
+      `playing at ${vga.toFixed(3)}`);
+  return vga;
+}
+
+const drawingText = parameters.get('draw');
+if (drawingText !== null && drawingText !== '2d' && drawingText !== 'webgl2') {
+  refuseParameter('draw', drawingText, 'neither "2d" nor "webgl2"', 'drawing as the browser can');
+}
+
 const canvas = document.getElementById('screen');
 // The graphics card draws the picture where the browser lets the page use it (unless ?draw=2d
 // says not to), else the 2D canvas.
-const glPicture = parameters.get('draw') === '2d' ? null : createGlPicture(canvas, () => redraw());
+const glPicture = drawingText === '2d' ? null : createGlPicture(canvas, () => redraw());
 const context = glPicture === null ? canvas.getContext('2d', {alpha: false}) : null;
 const display = document.getElementById('display');
 const textScreen = document.getElementById('text-screen');
@@ -36,20 +78,13 @@ const fullscreenButton = document.getElementById('fullscreen');
 const icon = document.getElementById('icon');
 
 
-function numberParameter(name, fallback, isValid) {
-  if (!parameters.has(name)) return fallback;
-  const value = Number(parameters.get(name));
-  return isValid(value) ? value : fallback;
-}
-
-// null: the VGA's own pace, which the program module knows.
-const framesPerSecond = numberParameter('fps', null, (v) => Number.isFinite(v) && v >= 0);
 const zorva = {
   state: 'loading',  // then 'running', 'paused', 'ended' or 'failed'
   frame: -1,         // the number of the frame on the screen, from 0
   exitCode: null,
   keyboardPaused: false,  // held by the Pause key, until another key
-  pauseFrame: numberParameter('pause-at', null, (v) => Number.isInteger(v) && v >= 0),
+  framesPerSecond: null,  // the pace of the run, once it starts
+  pauseFrame: frameParameter('pause-at'),
   resumeWaiter: null,
   heap: null,
   framePointer: 0,
@@ -439,8 +474,9 @@ async function run() {
   frameCanvas.height = height;
   module = loaded;
   placePicture();
+  const pace = paceParameter(module);
+  zorva.framesPerSecond = pace;
   zorva.state = 'running';
-  const pace = framesPerSecond ?? module.ccall('zorva_vga_frames_per_second', 'number', [], []);
   const exitCode = await module.ccall('zorva_run', 'number', ['number'], [pace], {async: true});
   zorva.exitCode = exitCode;
   zorva.state = 'ended';

@@ -160,3 +160,65 @@ test('opened as a file, the served page points to the one-file page', async () =
   assert.match(await filePage.textContent('#hint'), /zorva\.html/);
   await filePage.close();
 });
+
+// The address's values, by the native programs' rules: decimal digits only, the pace from
+// 0.000001 (a frame in 11.6 days) up or 0, a frame number from 0 to 999,999,999. Anything else is
+// named in the console, and the default is used: the VGA's pace, no hold, WebGL 2 where it is
+// there. Each case: the address's query, then the pace, the frame held at (null: none), the
+// drawing, and what the console must name (null: nothing).
+const VGA_PACE = 70.086;
+const ADDRESS_CASES = [
+  ['draw=2d', VGA_PACE, null, '2d', null],
+  ['fps=0&draw=2d', 0, null, '2d', null],
+  ['fps=12.5&draw=2d', 12.5, null, '2d', null],
+  ['fps=.5&draw=2d', 0.5, null, '2d', null],
+  ['fps=0.000001&draw=2d', 0.000001, null, '2d', null],
+  ['fps=&draw=2d', VGA_PACE, null, '2d', '?fps=""'],
+  ['fps=0x10&draw=2d', VGA_PACE, null, '2d', '?fps="0x10"'],
+  ['fps=1e3&draw=2d', VGA_PACE, null, '2d', '?fps="1e3"'],
+  ['fps=%2B5&draw=2d', VGA_PACE, null, '2d', '?fps="+5"'],
+  ['fps=%205&draw=2d', VGA_PACE, null, '2d', '?fps=" 5"'],
+  ['fps=Infinity&draw=2d', VGA_PACE, null, '2d', '?fps="Infinity"'],
+  ['fps=0.0000001&draw=2d', VGA_PACE, null, '2d', '?fps="0.0000001"'],
+  ['fps=5%000&draw=2d', VGA_PACE, null, '2d', '?fps="5\\u00000"'],
+  ['pause-at=7&draw=2d', VGA_PACE, 7, '2d', null],
+  ['pause-at=&draw=2d', VGA_PACE, null, '2d', '?pause-at=""'],
+  ['pause-at=0x10&draw=2d', VGA_PACE, null, '2d', '?pause-at="0x10"'],
+  ['pause-at=1e2&draw=2d', VGA_PACE, null, '2d', '?pause-at="1e2"'],
+  ['pause-at=-1&draw=2d', VGA_PACE, null, '2d', '?pause-at="-1"'],
+  ['pause-at=1000000000&draw=2d', VGA_PACE, null, '2d', '?pause-at="1000000000"'],
+  ['draw=canvas', VGA_PACE, null, null, '?draw="canvas"'],
+];
+
+for (const [query, pace, heldAt, drawing, named] of ADDRESS_CASES) {
+  test(`the address ?${query}`, async (t) => {
+    const context = await chromium.browser.newContext({viewport: {width: 960, height: 800}});
+    t.after(() => context.close());
+    const page = await context.newPage();
+    const warnings = [];
+    page.on('console', (message) => warnings.push(message.text()));
+    await page.goto(`${chromium.server.origin}/index.html?${query}`);
+    if (heldAt !== null) {
+      await waitForState(page, ['paused', 'ended', 'failed']);
+      assert.equal(await page.evaluate(() => window.zorva.frame), heldAt);
+    } else {
+      await waitForState(page, ['running', 'paused', 'ended', 'failed']);
+    }
+    // The first frame is shown at once at any pace; at the VGA's, more follow.
+    if (pace === VGA_PACE && heldAt === null) await waitForFrames(page, 2);
+    assert.equal(await page.evaluate(() => window.zorva.state), heldAt === null ? 'running' :
+                                                                                  'paused');
+    const taken = await page.evaluate(() => window.zorva.framesPerSecond);
+    // The VGA's pace is its dot clock over its frame, 70.086 to three places.
+    const within = pace === VGA_PACE ? 0.0005 : 1e-12;
+    assert.ok(Math.abs(taken - pace) < within, `paced at ${taken}, not ${pace}`);
+    if (drawing !== null) assert.equal(await page.evaluate(() => window.zorva.drawing), drawing);
+    const naming = warnings.filter((text) => text.startsWith('zorva: ?'));
+    if (named === null) {
+      assert.deepEqual(naming, []);
+    } else {
+      assert.equal(naming.length, 1, naming.join('\n'));
+      assert.ok(naming[0].startsWith(`zorva: ${named} is `), naming[0]);
+    }
+  });
+}
