@@ -79,9 +79,11 @@ BUILD_PACKAGES=(cmake make g++ pkg-config libpng-dev libgif-dev libgtest-dev lib
 # What the tests need beyond the build: ffmpeg, to read back the videos zorva-capture writes.
 TEST_PACKAGES=(ffmpeg)
 # What the tests of zorva's window need: a virtual X display, synthetic keys, window properties,
-# screenshots, a window manager for the tests that need one, and a Wayland compositor (weston,
-# and wayland-info to see it ready) for those of a Wayland desktop.
-WINDOW_TEST_PACKAGES=(python3 xvfb xdotool x11-utils imagemagick openbox weston wayland-utils)
+# screenshots, a window manager for the tests that need one, a Wayland compositor (weston, and
+# wayland-info to see it ready) for those of a Wayland desktop, and FAT through FUSE for the
+# screenshots on a file system without hard links.
+WINDOW_TEST_PACKAGES=(python3 xvfb xdotool x11-utils imagemagick openbox weston wayland-utils
+  fusefat dosfstools)
 # What the tests of zorva-term drive it with: a terminal that reads its screen back.
 TERM_TEST_PACKAGES=(python3 tmux)
 # What CPack needs to make the Debian package: dpkg-shlibdeps (in dpkg-dev) and file.

@@ -486,15 +486,21 @@ void SdlPc::SaveScreen(bool monitor_shape) {
     std::fprintf(stderr, "zorva: no screenshot: the screen shows no frame\n");
     return;
   }
+  const ScreenshotFolder folder = PicturesFolder();
+  if (folder.path.empty()) {
+    std::fprintf(stderr, "zorva: cannot save the screenshot: %s\n", folder.where.c_str());
+    return;
+  }
   std::string error;
   const auto now = std::chrono::system_clock::now().time_since_epoch();
   const std::string path =
-      SaveScreenshot(PicturesFolder(), shown_pixels_, shown_dac_, monitor_shape,
+      SaveScreenshot(folder.path, shown_pixels_, shown_dac_, monitor_shape,
                      std::chrono::duration_cast<std::chrono::milliseconds>(now).count(), &error);
   if (path.empty()) {
     std::fprintf(stderr, "zorva: cannot save the screenshot: %s\n", error.c_str());
   } else {
-    std::fprintf(stderr, "zorva: screenshot saved as %s\n", path.c_str());
+    std::fprintf(stderr, "zorva: screenshot saved as %s in %s\n", path.c_str(),
+                 folder.where.c_str());
   }
 }
 

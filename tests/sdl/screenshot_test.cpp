@@ -3,7 +3,9 @@
 #include "hosts/sdl/screenshot.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -112,15 +114,87 @@ TEST_F(ScreenshotTest, GoToThePicturesFolderElseHome) {
   setenv("HOME", home.c_str(), 1);
   unsetenv("XDG_CONFIG_HOME");
   unsetenv("XDG_PICTURES_DIR");
-  EXPECT_EQ(pc::sdl::PicturesFolder(), home.string()) << "no pictures folder named";
+  EXPECT_EQ(pc::sdl::PicturesFolder().path, home.string()) << "no pictures folder named";
   std::ofstream(config / "user-dirs.dirs") << "# written by xdg-user-dirs-update\n"
                                            << "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
-  EXPECT_EQ(pc::sdl::PicturesFolder(), pictures.string()) << "as user-dirs.dirs names it";
+  EXPECT_EQ(pc::sdl::PicturesFolder().path, pictures.string()) << "as user-dirs.dirs names it";
   setenv("XDG_PICTURES_DIR", folder_.c_str(), 1);
-  EXPECT_EQ(pc::sdl::PicturesFolder(), folder_) << "the environment first";
+  EXPECT_EQ(pc::sdl::PicturesFolder().path, folder_) << "the environment first";
   setenv("XDG_PICTURES_DIR", (folder_ + "/missing").c_str(), 1);
-  EXPECT_EQ(pc::sdl::PicturesFolder(), pictures.string()) << "a folder that is not there";
+  EXPECT_EQ(pc::sdl::PicturesFolder().path, pictures.string()) << "a folder that is not there";
   unsetenv("XDG_PICTURES_DIR");
+  setenv("HOME", kept_home.c_str(), 1);
+}
+
+// Each rule of the XDG conventions, with what the shot's line says of the folder: a path that is
+// not absolute counts as unset, a pictures folder that is not there gives way to the home folder
+// and is named, and without HOME the home folder is the password database's, never the working
+// folder.
+TEST_F(ScreenshotTest, ChooseTheirFolderByTheXdgRulesAndSayWhy) {
+  const std::string home = folder_ + "/home", elsewhere = folder_ + "/elsewhere";
+  fs::create_directories(home + "/.config");
+  fs::create_directories(elsewhere + "/config");
+  fs::create_directories(elsewhere + "/shots");
+  fs::create_directories(home + "/Bilder");
+  const char* old_home = std::getenv("HOME");
+  const std::string kept_home = old_home != nullptr ? old_home : "";
+  const fs::path kept_working_folder = fs::current_path();
+  fs::current_path(elsewhere);  // where relative paths would lead
+  std::ofstream(elsewhere + "/config/user-dirs.dirs") << "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
+  passwd* user = getpwuid(getuid());
+  const std::string user_home = user != nullptr ? user->pw_dir : "";
+  const struct {
+    const char* home;  // nullptr: unset
+    const char* pictures;
+    const char* config;
+    std::string path;
+    std::string where;
+  } kCases[] = {
+      {"H", nullptr, nullptr, home, "the home folder"},
+      {"H", "E/shots", nullptr, elsewhere + "/shots", "the pictures folder"},
+      {"H", "shots", nullptr, home,
+       "the home folder, since XDG_PICTURES_DIR=shots is not an absolute path"},
+      {"H", "E/gone", nullptr, home,
+       "the home folder, since " + elsewhere + "/gone is not a folder"},
+      {"H", nullptr, "E/config", home + "/Bilder", "the pictures folder"},
+      {"H", nullptr, "config", home, "the home folder"},
+      {"H", "E/gone", "E/config", home + "/Bilder", "the pictures folder"},
+      {nullptr, "E/shots", nullptr, elsewhere + "/shots", "the pictures folder"},
+      {"home", "E/shots", nullptr, elsewhere + "/shots", "the pictures folder"},
+      {nullptr, nullptr, nullptr, user_home, "the home folder"},
+      {"home", nullptr, nullptr, user_home, "the home folder"},
+  };
+  const auto expand = [&](const char* text) -> std::string {
+    std::string value = text;
+    if (value.rfind("H", 0) == 0) value = home + value.substr(1);
+    if (value.rfind("E/", 0) == 0) value = elsewhere + value.substr(1);
+    return value;
+  };
+  for (const auto& c : kCases) {
+    const auto set = [&](const char* name, const char* value) {
+      if (value == nullptr) {
+        unsetenv(name);
+      } else {
+        setenv(name, expand(value).c_str(), 1);
+      }
+    };
+    set("HOME", c.home);
+    set("XDG_PICTURES_DIR", c.pictures);
+    set("XDG_CONFIG_HOME", c.config);
+    const pc::sdl::ScreenshotFolder chosen = pc::sdl::PicturesFolder();
+    const std::string label = std::string("HOME=") + (c.home ? c.home : "(unset)") +
+                              " XDG_PICTURES_DIR=" + (c.pictures ? c.pictures : "(unset)") +
+                              " XDG_CONFIG_HOME=" + (c.config ? c.config : "(unset)");
+    if (c.path.empty()) {
+      EXPECT_EQ(chosen.path, "") << label;
+      continue;
+    }
+    EXPECT_EQ(chosen.path, c.path) << label;
+    EXPECT_EQ(chosen.where, c.where) << label;
+  }
+  fs::current_path(kept_working_folder);
+  unsetenv("XDG_PICTURES_DIR");
+  unsetenv("XDG_CONFIG_HOME");
   setenv("HOME", kept_home.c_str(), 1);
 }
 

@@ -131,7 +131,7 @@ class Zorva:
     """zorva started as from a terminal: a pseudo-terminal is its controlling terminal and its
     standard input; standard output and standard error go to files."""
 
-    def __init__(self, env, terminal=True):
+    def __init__(self, env, terminal=True, cwd=None):
         self.env = env
         self.folder = tempfile.mkdtemp(prefix="zorva-window-test-")
         self.stdout_path = os.path.join(self.folder, "stdout")
@@ -147,7 +147,7 @@ class Zorva:
             preexec = lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0)
         with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
             self.process = subprocess.Popen([ZORVA], stdin=stdin, stdout=out, stderr=err, env=env,
-                                            start_new_session=True, preexec_fn=preexec)
+                                            cwd=cwd, start_new_session=True, preexec_fn=preexec)
         if terminal:
             os.close(slave)
             self.reader = threading.Thread(target=self._read_terminal, daemon=True)
@@ -571,6 +571,73 @@ class WindowTest(unittest.TestCase):
             self.assertRegex(line, r"^zorva: screenshot saved as %s/zorva-" % re.escape(shots))
         self.assertEqual(len(os.listdir(shots)), 5, "and no temporary file left")
         self.assertEqual(zorva.terminal_output, FAREWELL, "the keys do not reach the PC")
+
+    def test_screenshot_folders_follow_the_xdg_rules_and_are_named(self):
+        # A relative path counts as unset, a pictures folder that is not there gives way to the
+        # home folder, and the line names the folder and why; the working folder is never used.
+        folder = tempfile.mkdtemp(prefix="zorva-window-folders-")
+        self.addCleanup(shutil.rmtree, folder, True)
+        home, working = os.path.join(folder, "home"), os.path.join(folder, "working")
+        for made in (home, os.path.join(working, "shots")):
+            os.makedirs(made)
+        cases = [("shots", "XDG_PICTURES_DIR=shots is not an absolute path"),
+                 (os.path.join(folder, "gone"), os.path.join(folder, "gone") + " is not a folder")]
+        for pictures, why in cases:
+            with self.subTest(pictures=pictures):
+                zorva = Zorva(desktop_environment(ZORVA_FPS="1", HOME=home,
+                                                  XDG_PICTURES_DIR=pictures,
+                                                  XDG_CONFIG_HOME=None), cwd=working)
+                self.addCleanup(zorva.cleanup)
+                window = zorva.window()
+                self.first_picture(window)
+                x11("xdotool", "windowfocus", "--sync", window)
+                taken = set(os.listdir(home))
+                x11("xdotool", "key", "ctrl+F5")
+                shot = wait_for_new_file(home, taken)
+                self.hold_key(window, "Escape")
+                self.assert_exit_code(zorva, 0)
+                self.assertEqual(zorva.stderr(), "zorva: screenshot saved as %s in the home "
+                                 "folder, since %s\n" % (os.path.join(home, shot), why))
+                self.assertEqual(os.listdir(os.path.join(working, "shots")), [])
+
+    def test_screenshots_on_a_file_system_without_hard_links(self):
+        # FAT, as on a USB stick, through FUSE where the kernel's own cannot be mounted here.
+        tools = ("fusefat", "mkfs.vfat", "fusermount")
+        if any(shutil.which(tool) is None for tool in tools) or not os.path.exists("/dev/fuse"):
+            self.skipTest("no FAT through FUSE here (%s)" % ", ".join(tools))
+        folder = tempfile.mkdtemp(prefix="zorva-window-fat-")
+        self.addCleanup(shutil.rmtree, folder, True)
+        image, stick = os.path.join(folder, "stick.img"), os.path.join(folder, "stick")
+        os.mkdir(stick)
+        with open(image, "wb") as f:
+            f.truncate(8 << 20)
+        subprocess.run(["mkfs.vfat", image], check=True, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=TIMEOUT_SECONDS)
+        mounted = subprocess.run(["fusefat", "-o", "rw+", image, stick], stdout=subprocess.DEVNULL,
+                                 stderr=subprocess.DEVNULL, timeout=TIMEOUT_SECONDS)
+        if mounted.returncode != 0:
+            self.skipTest("FUSE cannot mount here")
+        self.addCleanup(subprocess.run, ["fusermount", "-u", "-z", stick],
+                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                        timeout=TIMEOUT_SECONDS)
+        zorva = self.start(ZORVA_FPS="1", XDG_PICTURES_DIR=stick)
+        window = zorva.window()
+        self.first_picture(window)
+        x11("xdotool", "windowfocus", "--sync", window)
+        for _ in range(2):
+            taken = set(os.listdir(stick))
+            x11("xdotool", "key", "ctrl+F5")
+            shot = wait_for_new_file(stick, taken)
+            with open(os.path.join(stick, shot), "rb") as f:
+                self.assertIn(f.read(), self.frame_files, "%s is no frame of zorva-capture's" % shot)
+        self.hold_key(window, "Escape")
+        self.assert_exit_code(zorva, 0)
+        lines = zorva.stderr().splitlines()
+        self.assertEqual(len(lines), 2, lines)
+        for line in lines:
+            self.assertRegex(line, r"^zorva: screenshot saved as %s/zorva-.* in the pictures "
+                             r"folder$" % re.escape(stick))
+        self.assertEqual(len(os.listdir(stick)), 2, "and no temporary file left")
 
     def test_pause_holds_the_frame_until_a_key_is_pressed(self):
         for how_to_go_on in ("space", "SIGTERM"):
