@@ -27,6 +27,11 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# On Wayland the window's title bar is drawn by a libdecor plugin, without which the window
+# cannot be moved or closed with the mouse and libdecor says "No plugins found" at every start:
+# libdecor-0-plugin-1-cairo on Debian 12 and 13 (and the GTK one on 13, which provides the
+# virtual libdecor-0-plugin-1 as well).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libdecor-0-plugin-1-cairo | libdecor-0-plugin-1")
 # zorva-capture makes videos through the ffmpeg program, and says so where it is missing.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS ffmpeg)
 # Files and folders get the modes Debian expects, whatever the umask of the build.

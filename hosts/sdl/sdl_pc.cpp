@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -281,19 +282,31 @@ void SdlPc::Show() {
 }
 
 // The window's icon is the installed one: frame ZORVA_ICON_FRAME (unpaced, the first shown from
-// then on), cropped and reduced by DrawIcon, so it is set once that frame is on the screen.
+// then on), cropped and reduced by DrawIcon, so it is set once that frame is on the screen. An
+// X11 window manager is offered every installed size up to 256 (the largest that window switchers
+// show; 512 would double the property); elsewhere SDL 2 takes one size, 64.
 void SdlPc::SetIconFromFrame() {
-  constexpr int kSide = 64;
+  constexpr int kInstalledSides[] = {ZORVA_ICON_SIZES};
+  constexpr int kLargestOffered = 256, kSdlSide = 64;
   std::uint8_t colour_map[kColourMapBytes];
   ColourMapOf(shown_dac_, colour_map);
-  std::vector<std::uint8_t> rgb = DrawIcon(shown_pixels_, colour_map, kIconCrop, kSide);
+  std::vector<std::vector<std::uint8_t>> pictures;
+  pictures.reserve(std::size(kInstalledSides));  // so that each picture stays where it is
+  std::vector<IconImage> icons;
+  for (const int side : kInstalledSides) {
+    if (side > kLargestOffered) continue;
+    pictures.push_back(DrawIcon(shown_pixels_, colour_map, kIconCrop, side));
+    icons.push_back({side, pictures.back().data()});
+  }
+  icon_set_ = true;
+  if (OfferIcons(window_, icons)) return;
+  std::vector<std::uint8_t> rgb = DrawIcon(shown_pixels_, colour_map, kIconCrop, kSdlSide);
   // SDL_PIXELFORMAT_RGB24 is DrawIcon's layout, red, green, blue bytes: the surface wraps them.
-  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(rgb.data(), kSide, kSide, 24, kSide * 3,
-                                                         SDL_PIXELFORMAT_RGB24);
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(rgb.data(), kSdlSide, kSdlSide, 24,
+                                                         kSdlSide * 3, SDL_PIXELFORMAT_RGB24);
   if (icon == nullptr) return;
   SDL_SetWindowIcon(window_, icon);
   SDL_FreeSurface(icon);
-  icon_set_ = true;
 }
 
 Area SdlPc::PictureIn(Size output) const {

@@ -4,6 +4,8 @@
 #include <SDL_syswm.h>
 #include <unistd.h>
 
+#include <vector>
+
 namespace pc::sdl {
 
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -70,6 +72,28 @@ void SettleWindowRequests() {
   if (g_display != nullptr) XSync(g_display, False);
 }
 
+bool OfferIcons(SDL_Window* window, std::span<const IconImage> icons) {
+  Display* display = X11DisplayOf(window);
+  const ::Window x11_window = X11WindowOf(window);
+  if (display == nullptr || x11_window == None) return false;
+  // Each size as its width, its height and its pixels as 0xAARRGGBB, in a long each (format 32).
+  std::vector<unsigned long> property;
+  for (const IconImage& icon : icons) {
+    property.push_back(static_cast<unsigned long>(icon.side));
+    property.push_back(static_cast<unsigned long>(icon.side));
+    for (int i = 0; i < icon.side * icon.side; ++i) {
+      const std::uint8_t* rgb = icon.rgb + 3 * i;
+      property.push_back(0xFF000000UL | static_cast<unsigned long>(rgb[0]) << 16 |
+                         static_cast<unsigned long>(rgb[1]) << 8 | rgb[2]);
+    }
+  }
+  XChangeProperty(display, x11_window, XInternAtom(display, "_NET_WM_ICON", False), XA_CARDINAL, 32,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(property.data()),
+                  static_cast<int>(property.size()));
+  XFlush(display);
+  return true;
+}
+
 bool HasWindowManager(SDL_Window* window) {
   Display* display = X11DisplayOf(window);
   if (display == nullptr) return true;
@@ -107,6 +131,10 @@ bool IsDestructionOf(const SDL_SysWMmsg*, SDL_Window*) {
 }
 
 void SettleWindowRequests() {}
+
+bool OfferIcons(SDL_Window*, std::span<const IconImage>) {
+  return false;
+}
 
 #endif
 

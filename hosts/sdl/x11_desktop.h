@@ -1,5 +1,8 @@
 #pragma once
 // What the window needs to know of an X11 desktop that SDL does not say.
+#include <cstdint>
+#include <span>
+
 struct SDL_Window;
 struct SDL_SysWMmsg;
 
@@ -24,6 +27,16 @@ void EndOnDisplayLoss();
 // IsDestructionOf tells. Other errors go where they went before.
 void SurviveWindowDestruction(SDL_Window* window);
 bool IsDestructionOf(const SDL_SysWMmsg* message, SDL_Window* window);
+
+// One size of the window's icon: side × side red, green, blue triples.
+struct IconImage {
+  int side;
+  const std::uint8_t* rgb;
+};
+
+// Offers the window manager the icon at each of these sizes (_NET_WM_ICON), for it to take the
+// one it shows at, where SDL 2 offers one size only. False where the window is not on X11.
+bool OfferIcons(SDL_Window* window, std::span<const IconImage> icons);
 
 // Takes the server's answers to every request made so far, while the errors that name the window
 // are still dropped: for after SDL_DestroyWindow and before SDL_Quit, which gives Xlib back its

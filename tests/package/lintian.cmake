@@ -30,6 +30,12 @@ message("${packages}:\n${output}")
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "lintian found errors or warnings")
 endif()
+# The window's title bar on Wayland comes from a libdecor plugin, which the package brings.
+execute_process(COMMAND dpkg-deb -f ${packages} Recommends OUTPUT_VARIABLE recommends
+                RESULT_VARIABLE result)
+if(NOT result EQUAL 0 OR NOT recommends MATCHES "libdecor-0-plugin-1")
+  message(FATAL_ERROR "the package does not recommend a libdecor plugin: \"${recommends}\"")
+endif()
 set(tree "${OUT}/installed")
 execute_process(COMMAND dpkg-deb -x ${packages} "${tree}" RESULT_VARIABLE result)
 if(NOT result EQUAL 0)

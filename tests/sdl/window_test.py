@@ -702,15 +702,20 @@ class WindowTest(unittest.TestCase):
         self.first_picture(window)
         hints = x11("xprop", "-id", window, "WM_NORMAL_HINTS").decode()
         self.assertIn("program specified minimum size: 320 by 240", hints)
-        # Set once the frame it is drawn from is on the screen: the installed icon.
-        icon = []
-        wait_until(lambda: icon.extend(window_icon(window)) or icon, "the window's icon")
-        self.assertEqual(icon[:2], [64, 64])
-        width, height, installed = load_png(ZORVA_ICON)
-        self.assertEqual((width, height), (64, 64))
-        shown = bytes(c for argb in icon[2:] for c in ((argb >> 16) & 255, (argb >> 8) & 255,
-                                                       argb & 255))
-        self.assertTrue(shown == installed, "the window's icon is not the installed one")
+        # Set once the frame it is drawn from is on the screen: the installed icon, at each size
+        # installed up to 256 for the window manager to choose from.
+        icons = []
+        wait_until(lambda: icons.extend(window_icons(window)) or icons, "the window's icon")
+        self.assertEqual([side for side, _ in icons], [16, 22, 24, 32, 48, 64, 128, 256])
+        installed_icons = os.path.dirname(os.path.dirname(os.path.dirname(ZORVA_ICON)))
+        for side, argb in icons:
+            width, height, installed = load_png(
+                os.path.join(installed_icons, "%dx%d" % (side, side), "apps", "zorva.png"))
+            self.assertEqual((width, height), (side, side))
+            shown = bytes(c for pixel in argb for c in ((pixel >> 16) & 255, (pixel >> 8) & 255,
+                                                        pixel & 255))
+            self.assertTrue(shown == installed,
+                            "the window's icon at %d is not the installed one" % side)
         graphics_processor = os.path.isdir("/dev/dri") and any(
             name.startswith("renderD") for name in os.listdir("/dev/dri"))
         if not graphics_processor:
@@ -915,10 +920,19 @@ def stop(process):
     process.wait()
 
 
-def window_icon(window):
-    """_NET_WM_ICON as numbers: width, height, then one 0xAARRGGBB a pixel; empty while unset."""
-    shown = x11("xprop", "-id", window, "-notype", "32c", "_NET_WM_ICON").decode()
-    return [int(n) for n in re.findall(r"\d+", shown.split("=", 1)[1])] if "=" in shown else []
+def window_icons(window):
+    """_NET_WM_ICON as (side, pixels as 0xAARRGGBB) for each square icon in it, in its order;
+    empty while unset."""
+    shown = x11("xprop", "-id", window, "-notype", "-len", "100000000", "32c",
+                "_NET_WM_ICON").decode()
+    numbers = [int(n) for n in re.findall(r"\d+", shown.split("=", 1)[1])] if "=" in shown else []
+    icons = []
+    while len(numbers) >= 2:
+        width, height = numbers[:2]
+        assert width == height, "a %d x %d icon" % (width, height)
+        icons.append((width, numbers[2:2 + width * height]))
+        numbers = numbers[2 + width * height:]
+    return icons
 
 
 def window_name(window):
