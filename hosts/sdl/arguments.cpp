@@ -27,7 +27,8 @@ constexpr Entry kKeys[] = {
 
 constexpr Entry kSignals[] = {
     {"SIGINT", "(Ctrl-C in the terminal) sets the break flag, as Ctrl+Break does"},
-    {"SIGTERM, SIGHUP", "end the demo as Escape held does, as does closing the window"},
+    {"SIGTERM, SIGHUP",
+     "end the demo as Escape held does, as does closing the window or its destruction"},
 };
 
 constexpr Entry kEnvironment[] = {
@@ -44,8 +45,10 @@ constexpr Entry kEnvironment[] = {
 constexpr Entry kExitStatus[] = {
     command_line::ExitCodeEntry<kEndExitCode>("Escape held, the window closed, SIGTERM or SIGHUP"),
     native::kUsageExit,
-    command_line::ExitCodeEntry<native::kNoDisplayExitCode>("no window can be opened (no display)"),
-    command_line::ExitCodeEntry<kDisplayLostExitCode>("the X11 display went away during the run"),
+    command_line::ExitCodeEntry<native::kNoDisplayExitCode>(
+        "no window can be opened (no display, or a Wayland one without an input seat)"),
+    command_line::ExitCodeEntry<kDisplayLostExitCode>(
+        "the X11 or Wayland display went away during the run"),
     native::kHeapExit,
     native::kBreakExit,
 };
