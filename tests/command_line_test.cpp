@@ -19,6 +19,7 @@ using capture_process::CaptureProcessTest;
 using capture_process::Describe;
 using capture_process::IsOneLine;
 using capture_process::Launch;
+using capture_process::Name;
 using capture_process::ReadFile;
 using Terms = std::map<std::string, std::set<std::string>>;  // by section: "Options", "Keys", ...
 
@@ -169,6 +170,32 @@ TEST_F(CommandLineTest, VersionIsOneLineWithTheProjectsVersion) {
     const std::string package = program.name == "zorva" ? "" : " (zorva)";
     EXPECT_EQ(stdout_, program.name + package + " " + ZORVA_VERSION + "\n");
     EXPECT_EQ(stderr_, "") << program.name;
+  }
+}
+
+// A help or version that cannot be written is not taken for shown: as GNU programs do, each
+// program says so in one line on standard error and ends with a code that is not 0, the one its
+// help gives for it.
+TEST_F(CommandLineTest, HelpAndVersionThatCannotBeWrittenFail) {
+  struct Case {
+    capture_process::Stream output;
+    std::string reason;
+  };
+  const Case cases[] = {{capture_process::Stream::kFull, "No space left on device"},
+                        {capture_process::Stream::kClosed, "Bad file descriptor"}};
+  for (const Program& program : Programs()) {
+    const int failure = program.name == "zorva-icon" ? 1 : 2;
+    for (const std::string option : {"--help", "--version"}) {
+      for (const Case& c : cases) {
+        const std::string how = program.name + " " + option + " into " + Name(c.output);
+        Launch launch{{option}};
+        launch.program = program.path;
+        launch.output = c.output;
+        EXPECT_EQ(Capture(launch), failure) << how << ": " << stderr_;
+        EXPECT_EQ(stderr_, program.name + ": cannot write standard output: " + c.reason + "\n")
+            << how;
+      }
+    }
   }
 }
 

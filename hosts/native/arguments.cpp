@@ -20,8 +20,7 @@ int AnswerArguments(const command_line::Program& program, int argc, const char* 
   const std::string text = static_cast<AloneOption>(option->id) == AloneOption::kHelp
                                ? command_line::HelpText(program)
                                : command_line::VersionText(program);
-  std::fputs(text.c_str(), stdout);
-  return 0;
+  return command_line::PrintAnswer(program, text, command_line::kUsageExitCode);
 }
 
 }  // namespace pc::native

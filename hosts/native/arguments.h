@@ -12,7 +12,8 @@
 namespace pc::native {
 
 // Answers a command line that has arguments: the help or the version on standard output and 0,
-// or for anything else one line on standard error and command_line::kUsageExitCode.
+// or for anything else, or a help or version that cannot be written, one line on standard error
+// and command_line::kUsageExitCode.
 int AnswerArguments(const command_line::Program& program, int argc, const char* const* argv);
 
 // The options, the pace variable and the exit codes that every such program has.
@@ -28,7 +29,8 @@ inline constexpr command_line::Entry kPaceVariable = {
     "the pace in frames a second: a decimal number from 0.000001 (a frame in 11.6 days) up, "
     "or 0 for as fast as the computer goes (default 70.086, the VGA's in mode 13h)"};
 inline constexpr command_line::Entry kUsageExit =
-    command_line::ExitCodeEntry<command_line::kUsageExitCode>("a bad command line");
+    command_line::ExitCodeEntry<command_line::kUsageExitCode>(
+        "a bad command line, or a help or version that cannot be written");
 inline constexpr command_line::Entry kHeapExit = command_line::ExitCodeEntry<kHeapOverflowError>(
     "the heap is too small for the back buffer (run-time error)");
 inline constexpr command_line::Entry kBreakExit =

@@ -1,6 +1,9 @@
 #include "hosts/native/command_line.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -142,6 +145,14 @@ std::string VersionText(const Program& program) {
   std::string text = program.name;
   if (program.name != kPackage) text += " (" + std::string(kPackage) + ")";
   return text + " " + ZORVA_VERSION + "\n";
+}
+
+int PrintAnswer(const Program& program, const std::string& text, int failure_exit_code) {
+  const bool written = std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0;
+  if (written && std::ferror(stdout) == 0) return 0;
+  std::fprintf(stderr, "%s: cannot write standard output: %s\n", program.name,
+               std::strerror(errno));
+  return failure_exit_code;
 }
 
 }  // namespace command_line

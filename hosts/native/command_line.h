@@ -93,4 +93,9 @@ inline constexpr std::size_t kHelpColumns = 80;
 // The text of --version: "zorva-capture (zorva) 1.0.0", the name alone for zorva itself.
 std::string VersionText(const Program& program);
 
+// Writes the help or the version to standard output and gives 0. Where it cannot all be written
+// (a full disk, a closed stream), says so in one line on standard error and gives
+// failure_exit_code instead, as GNU programs do: a script must not take a lost help for one shown.
+int PrintAnswer(const Program& program, const std::string& text, int failure_exit_code);
+
 }  // namespace command_line

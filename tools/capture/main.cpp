@@ -17,10 +17,11 @@ namespace {
 
 // A closed standard stream would lend its number to the first file the tool opens, and the
 // program's text would then land among the frames. Each closed one is opened on /dev/null, which
-// takes the lowest free number, so its own.
+// takes the lowest free number, so its own; for reading only, so that a write to it still fails
+// as it would have, and frames or a help sent there are not taken for written.
 void KeepStandardStreamsOpen() {
   for (int fd = 0; fd <= 2; ++fd) {
-    if (fcntl(fd, F_GETFD) == -1) open("/dev/null", O_RDWR);
+    if (fcntl(fd, F_GETFD) == -1) open("/dev/null", O_RDONLY);
   }
 }
 
@@ -46,8 +47,7 @@ int main(int argc, char** argv) {
   if (options.help || options.version) {
     const std::string text = options.help ? command_line::HelpText(kCaptureProgram)
                                           : command_line::VersionText(kCaptureProgram);
-    std::fputs(text.c_str(), stdout);
-    return 0;
+    return command_line::PrintAnswer(kCaptureProgram, text, command_line::kUsageExitCode);
   }
   // A closed or full standard output, or an encoder that stops, must not end the run.
   std::signal(SIGPIPE, SIG_IGN);

@@ -61,9 +61,9 @@ int main(int argc, char** argv) {
     const command_line::Option* option = command_line::FindOption(kIcon, argv[1]);
     if (option == nullptr) return Fail("unknown option " + Quoted(argv[1]), kUsageExitCode);
     const bool help = static_cast<IconOption>(option->id) == IconOption::kHelp;
-    std::fputs((help ? command_line::HelpText(kIcon) : command_line::VersionText(kIcon)).c_str(),
-               stdout);
-    return 0;
+    return command_line::PrintAnswer(
+        kIcon, help ? command_line::HelpText(kIcon) : command_line::VersionText(kIcon),
+        kFailureExitCode);
   }
   if (argc != 4) return Fail("three operands are needed", kUsageExitCode);
   const std::string size_text = argv[2];
