@@ -10,6 +10,8 @@
 #include "picture/captured_frame.h"
 #include "picture/picture_scale.h"
 
+// Each gives false where the picture could not be written, with error set to the reason: the
+// system's where out did not take the bytes ("No space left on device"), else libpng's.
 bool WritePng(const CapturedFrame& frame, const PictureScale& scale, std::FILE* out,
               std::string* error);
 

@@ -11,8 +11,9 @@
 
 namespace capture_process {
 
-// Where one of the tool's standard streams goes.
-enum class Stream { kFile, kClosed, kFull, kBrokenPipe };
+// Where one of the tool's standard streams goes. A pipe is read by the test as the tool writes;
+// a terminal is one that nobody reads.
+enum class Stream { kFile, kClosed, kFull, kBrokenPipe, kPipe, kTerminal };
 
 const char* Name(Stream stream);
 
@@ -26,7 +27,13 @@ struct Launch {
   std::vector<std::pair<std::string, std::string>> variables = {};
   rlim_t file_size_limit = RLIM_INFINITY;
   std::string program = ZORVA_CAPTURE_PATH;  // or another of the native programs
+  // As on a file system that cannot make a file without a name (FAT, NFS): every open with
+  // O_TMPFILE fails with EOPNOTSUPP, in the tool and in what it starts.
+  bool without_unnamed_files = false;
 };
+
+// Whether this machine can run a launch without_unnamed_files.
+bool CanRefuseUnnamedFiles();
 
 std::string ReadFile(const std::filesystem::path& path);
 
@@ -46,6 +53,10 @@ class CaptureProcessTest : public ::testing::Test {
   // they were files, is in stdout_ and stderr_.
   int Capture(const Launch& launch);
   int Capture(const std::vector<std::string>& arguments) { return Capture(Launch{arguments}); }
+  // The two halves of Capture, for a test that acts on the tool while it runs: Start gives its
+  // process id, Finish waits for its end.
+  pid_t Start(const Launch& launch);
+  int Finish();
 
   // The names in dir_, and in its subfolders as folder/name, sorted.
   std::vector<std::string> Files() const;
@@ -57,6 +68,12 @@ class CaptureProcessTest : public ::testing::Test {
   std::string stdout_;
   std::string stderr_;
   int signal_ = 0;
+
+ private:
+  pid_t child_ = 0;
+  Launch launch_;
+  int output_pipe_ = -1;  // the reading end, where standard output is a pipe
+  int terminal_ = -1;     // the terminal's master side, where a stream is one
 };
 
 }  // namespace capture_process

@@ -1,8 +1,17 @@
 // zorva-capture as a user runs it: the real program on the headless PC, frames to files.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <png.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -12,8 +21,12 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using capture_process::Describe;
 using capture_process::IsOneLine;
+using capture_process::Launch;
+using capture_process::Name;
+using capture_process::Stream;
 
 constexpr int kFrameBytes = 64000;
 constexpr int kRawFrameBytes = kFrameBytes + 768;
@@ -153,6 +166,8 @@ TEST_F(CaptureTest, BadCommandLinesExitTwoWithOneLineAndNoFile) {
       {{"--frames", "0..99999", "-o", "f.gif", "--step", "50000"}, "--step 50000 is too large"},
       {{"--frames", "0", "-o", "f.raw", "--scale", "2"}, ".raw holds the frames as they are"},
       {{"--frames", "0", "-o", "f.raw", "--aspect"}, ".raw holds the frames as they are"},
+      {{"--frames", "0", "-o", "-", "--scale", "2"}, "-o - writes the frames as .raw"},
+      {{"--frames", "0..3", "-o", "-", "--aspect"}, "-o - writes the frames as .raw"},
       {{"--frames", "0", "-o", "f.gif2"}, "unknown output format '.gif2'"},
       {{"--frames", "0", "-o", "f.webp"}, "unknown output format '.webp'"},
       {{"--frames", "0", "-o", "f.gif.tmp"}, "unknown output format '.tmp'"},
@@ -165,6 +180,8 @@ TEST_F(CaptureTest, BadCommandLinesExitTwoWithOneLineAndNoFile) {
       {{"--frames", "0..3", "-o", "missing/deeper/shots.png"},
        "cannot write 'missing/deeper/shots.png'"},
       {{"--frames", "0", "-o", "no\nsuch/f.raw"}, "cannot write 'no\\x0Asuch/f.raw'"},
+      // A folder where no file can be made.
+      {{"--frames", "0", "-o", "/proc/zorva.raw"}, "cannot write '/proc/zorva.raw'"},
   };
   for (const Case& test : cases) {
     const std::string how = Describe(test.arguments);
@@ -176,6 +193,169 @@ TEST_F(CaptureTest, BadCommandLinesExitTwoWithOneLineAndNoFile) {
     EXPECT_NE(stderr_.find("; usage: zorva-capture --frames"), std::string::npos) << how;
     EXPECT_EQ(stdout_, "") << how;
     EXPECT_EQ(Files(), std::vector<std::string>{}) << how;
+  }
+}
+
+// ---- Where the frames go
+
+// -o - hands the frames to another program: the bytes of a .raw file on standard output, be it a
+// file or a pipe. The program's own standard output then goes to standard error, with its console.
+TEST_F(CaptureTest, DashWritesTheRawFramesToStandardOutput) {
+  ASSERT_EQ(Capture({"--frames", "0..2", "-o", "f.raw"}), 0) << stderr_;
+  const std::string frames = Read("f.raw");
+  Remove("f.raw");
+  for (const Stream output : {Stream::kFile, Stream::kPipe}) {
+    Launch launch;
+    launch.arguments = {"--frames", "0..2", "-o", "-"};
+    launch.output = output;
+    EXPECT_EQ(Capture(launch), 0) << Name(output) << ": " << stderr_;
+    EXPECT_TRUE(stdout_ == frames) << Name(output) << ": " << stdout_.size() << " bytes";
+    EXPECT_EQ(stderr_, "ZORVA demoja.\n") << Name(output);
+    EXPECT_EQ(Files(), std::vector<std::string>{}) << Name(output);
+  }
+  Launch launch;
+  launch.arguments = {"--frames", "0", "-o", "-", "--heap", "63999"};
+  launch.output = Stream::kPipe;
+  EXPECT_EQ(Capture(launch), 203);
+  EXPECT_EQ(stdout_, "");
+  EXPECT_EQ(stderr_, "Runtime error 203 at 0001:0034.\r\n");
+}
+
+// Whether process pid has ended, leaving it to be waited for.
+bool Ended(pid_t pid) {
+  siginfo_t info{};
+  return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+         info.si_pid == pid;
+}
+
+// What the tool writes into the FIFO that fifo reads, until it has ended.
+std::string DrainWhileRunning(int fifo, pid_t pid) {
+  std::string bytes;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  for (;;) {
+    // Looked at before reading, so that what the tool wrote before it ended is read after.
+    const bool ended = Ended(pid);
+    char buffer[1 << 16];
+    for (ssize_t got; (got = read(fifo, buffer, sizeof buffer)) > 0;) bytes.append(buffer, got);
+    if (ended || std::chrono::steady_clock::now() > deadline) return bytes;
+    pollfd wait = {fifo, POLLIN, 0};
+    poll(&wait, 1, 10);
+  }
+}
+
+// An output that exists and is not a regular file is written in place, and stays what it was: a
+// FIFO that another program reads, as a pipe is.
+TEST_F(CaptureTest, AFifoIsWrittenInPlace) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--frames", "0..2", "-o", "f.raw"},
+      {"--frames", "0..2", "-o", "f.gif"},
+      {"--frames", "5", "-o", "f.png"},
+  };
+  for (const std::vector<std::string>& arguments : cases) {
+    const std::string how = Describe(arguments);
+    const std::string name = arguments.back();
+    ASSERT_EQ(Capture(arguments), 0) << how << ": " << stderr_;
+    const std::string expected = Read(name);
+    Remove(name);
+    ASSERT_EQ(mkfifo((dir_ / name).c_str(), 0644), 0);
+    const int fifo = open((dir_ / name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(fifo, 0);
+    const pid_t pid = Start(Launch{arguments});
+    const std::string bytes = DrainWhileRunning(fifo, pid);
+    close(fifo);
+    EXPECT_EQ(Finish(), 0) << how << ": " << stderr_;
+    EXPECT_TRUE(bytes == expected) << how << ": " << bytes.size() << " bytes";
+    EXPECT_TRUE(fs::is_fifo(dir_ / name)) << how;
+    EXPECT_EQ(Files(), std::vector<std::string>{name}) << how;
+    Remove(name);
+  }
+}
+
+// A name that leads to a device is written in place too: the device takes the frames, or the tool
+// says why it did not, and the name still leads there.
+TEST_F(CaptureTest, ADeviceIsWrittenInPlace) {
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* device;
+    int exit_code;
+    std::string problem;  // the line after the farewell, "" where there is none
+  };
+  const Case cases[] = {
+      {{"--frames", "0..2", "-o", "null.raw"}, "/dev/null", 0, ""},
+      {{"--frames", "0..2", "-o", "full.raw"},
+       "/dev/full",
+       2,
+       "zorva-capture: cannot write 'full.raw': No space left on device\n"},
+      {{"--frames", "0", "-o", "full.png"},
+       "/dev/full",
+       2,
+       "zorva-capture: cannot write 'full.png': No space left on device\n"},
+      {{"--frames", "0..2", "-o", "full.gif"},
+       "/dev/full",
+       2,
+       "zorva-capture: cannot write 'full.gif': No space left on device\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string how = Describe(c.arguments);
+    const std::string name = c.arguments.back();
+    fs::create_symlink(c.device, dir_ / name);
+    EXPECT_EQ(Capture(c.arguments), c.exit_code) << how << ": " << stderr_;
+    EXPECT_EQ(stderr_, "ZORVA demoja.\n" + c.problem) << how;
+    EXPECT_TRUE(fs::is_symlink(dir_ / name)) << how;
+    EXPECT_EQ(fs::read_symlink(dir_ / name), c.device) << how;
+    EXPECT_EQ(Files(), std::vector<std::string>{name}) << how;
+    Remove(name);
+  }
+}
+
+bool HaveFfmpeg() {
+  return std::system("ffmpeg -version > /dev/null 2>&1") == 0;
+}
+
+// A name of 251 bytes is legal, and the temporary names made beside it must not pass the file
+// system's 255: in every format, over a file of that name or not, unnamed files or not.
+TEST_F(CaptureTest, NamesUpToTheFileSystemsLimitAreTaken) {
+  const std::string ascii(247, 'a');
+  std::string accented;  // two bytes a letter, so that a cut could fall inside one
+  for (int i = 0; i < 123; ++i) accented += "\xc3\xa9";
+  struct Case {
+    std::vector<std::string> arguments;  // the output's name follows
+    std::string extension;
+    std::vector<std::string> inside;  // what the output holds, where it is a folder
+  };
+  std::vector<Case> cases = {
+      {{"--frames", "0..1", "-o"}, ".raw", {}},
+      {{"--frames", "3", "-o"}, ".png", {}},
+      {{"--frames", "0..1", "-o"}, ".gif", {}},
+      {{"--frames", "4..5", "-o"}, ".png", {"frame-00004.png", "frame-00005.png"}},
+  };
+  if (HaveFfmpeg()) cases.push_back({{"--frames", "0..3", "--jobs", "2", "-o"}, ".mp4", {}});
+  for (const bool without_unnamed_files : {false, true}) {
+    if (without_unnamed_files && !capture_process::CanRefuseUnnamedFiles()) continue;
+    for (const Case& c : cases) {
+      for (const std::string& stem : {ascii, accented + "a"}) {
+        for (const bool existing : {false, true}) {
+          const std::string name = stem + c.extension;
+          ASSERT_EQ(name.size(), 251u);
+          Launch launch;
+          launch.arguments = c.arguments;
+          launch.arguments.push_back(name);
+          launch.without_unnamed_files = without_unnamed_files;
+          const std::string how = Describe(c.arguments) + c.extension +
+                                  (existing ? " over a file" : "") +
+                                  (without_unnamed_files ? " by temporary names" : "");
+          if (existing && c.inside.empty()) std::ofstream(dir_ / name) << "before";
+          EXPECT_EQ(Capture(launch), 0) << how << ": " << stderr_;
+          std::vector<std::string> expected = {name};
+          for (const std::string& file : c.inside) expected.push_back(name + "/" + file);
+          EXPECT_EQ(Files(), expected) << how;
+          if (c.inside.empty()) {
+            EXPECT_NE(Read(name), "before") << how;
+          }
+          Remove(name);
+        }
+      }
+    }
   }
 }
 

@@ -43,7 +43,9 @@ constexpr Option kOptions[] = {
      "take every N-th of them: A, A + N, ..."},
     {Id(CaptureOption::kOutput), "-o", nullptr, "OUT", Use::kRequired,
      "the file to write, in the format its extension names: .raw, .png, .gif, .mp4 or .webm; "
-     "with a range of frames, .png (or no extension) names a folder of pictures"},
+     "with a range of frames, .png (or no extension) names a folder of pictures. With -o - "
+     "the frames go as .raw to standard output, for a pipe; a device or a FIFO is written in "
+     "place"},
     {Id(CaptureOption::kScale), "--scale", nullptr, "K", Use::kOptional,
      "draw each pixel as a K x K block, K from 1 to 8"},
     {Id(CaptureOption::kAspect), "--aspect", nullptr, nullptr, Use::kOptional,
@@ -60,6 +62,15 @@ constexpr Option kOptions[] = {
      command_line::kVersionDoes},
 };
 
+constexpr Entry kSignals[] = {
+    {"SIGTERM, SIGHUP, SIGINT, SIGQUIT",
+     "end the capture: the processes it started end with it, no file it was writing is left, "
+     "and it ends as the signal does"},
+    {"SIGKILL",
+     "the same, but where the file system cannot make files without a name (FAT, NFS), its "
+     "files under temporary names are left"},
+};
+
 constexpr Entry kEnvironment[] = {
     command_line::kVariable87,
     {"PATH", "where ffmpeg is looked for, for .mp4 and .webm"},
@@ -69,14 +80,15 @@ constexpr Entry kExitStatus[] = {
     command_line::ExitCodeEntry<kEndExitCode>(
         "the program ended normally, at the Escape held after the last frame"),
     command_line::ExitCodeEntry<command_line::kUsageExitCode>(
-        "a bad command line, or an output that cannot be written"),
+        "a bad command line, or an output that cannot be written, the help's among them"),
     command_line::ExitCodeEntry<kHeapOverflowError>(
         "the program stopped with a run-time error: too little heap (--heap)"),
     command_line::ExitCodeEntry<kBreakExitCode>(
         "a Ctrl-Break was noted during the run (--break-at)"),
 };
 
-constexpr Section kSections[] = {{"Environment", kEnvironment}, {"Exit status", kExitStatus}};
+constexpr Section kSections[] = {
+    {"Signals", kSignals}, {"Environment", kEnvironment}, {"Exit status", kExitStatus}};
 
 // A non-negative decimal number up to limit, digits only.
 bool ParseNumber(const char* text, std::uint64_t limit, std::uint32_t* value) {
@@ -118,7 +130,8 @@ const command_line::Program kCaptureProgram = {
     "Runs the zorva demo on a PC without a screen and writes the frames it shows. Frame N is "
     "what the screen shows after the N-th present; Escape is held at the poll after the last "
     "frame asked for, so the program then ends as a user would end it. The program's standard "
-    "output goes to standard output, its text screen to standard error.",
+    "output goes to standard output (to standard error with -o -), its text screen to standard "
+    "error.",
     kOptions,
     kSections,
     "1 zorva-capture",

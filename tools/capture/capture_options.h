@@ -20,6 +20,9 @@ struct CaptureOptions {
   bool version = false;  // --version
 };
 
+// -o -: the frames as .raw on standard output, for a pipe to another program.
+inline constexpr char kStandardOutputName[] = "-";
+
 inline constexpr std::uint32_t kMaxFrameNumber = 999'999'999;
 inline constexpr int kMaxScale = 8;
 inline constexpr int kMaxJobs = 64;

@@ -7,13 +7,11 @@
 #include "platform/emulated/machine.h"
 #include "platform/keyboard.h"
 
-namespace {}  // namespace
-
 std::uint32_t WantedFrames(const CaptureOptions& options) {
   return (options.last_frame - options.first_frame) / options.step + 1;
 }
 
-CaptureRun RunCapture(const CaptureOptions& options, FrameSink* sink, bool forward_output,
+CaptureRun RunCapture(const CaptureOptions& options, FrameSink* sink, std::FILE* program_output,
                       const std::function<void(std::uint32_t captured)>& after_frame) {
   // The program's environment holds only what it reads: variable 87.
   std::string variable_87;
@@ -28,8 +26,8 @@ CaptureRun RunCapture(const CaptureOptions& options, FrameSink* sink, bool forwa
 
   CaptureRun run;
   pc::headless::HeadlessPc pc;
-  pc.output_sink = [forward_output](char c) {
-    if (forward_output) std::fputc(c, stdout);
+  pc.output_sink = [program_output](char c) {
+    if (program_output != nullptr) std::fputc(c, program_output);
   };
   pc.console_sink = [&run](char c) {
     if (c != '\r') run.console_text += c;
@@ -49,6 +47,6 @@ CaptureRun RunCapture(const CaptureOptions& options, FrameSink* sink, bool forwa
     }
   };
   run.exit_code = pc.RunDemo(config);
-  if (forward_output) std::fflush(stdout);
+  if (program_output != nullptr) std::fflush(program_output);
   return run;
 }

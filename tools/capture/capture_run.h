@@ -1,6 +1,7 @@
 #pragma once
 // One run of the real program on the headless PC, handing the frames asked for to a sink.
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -20,6 +21,6 @@ std::uint32_t WantedFrames(const CaptureOptions& options);
 
 // Runs the program from start to end: Escape is held from the last wanted frame's poll on.
 // after_frame is told the count of frames captured so far. The program's standard output goes
-// to the tool's where forward_output is set, and is dropped otherwise.
-CaptureRun RunCapture(const CaptureOptions& options, FrameSink* sink, bool forward_output,
+// to program_output, or nowhere where that is nullptr.
+CaptureRun RunCapture(const CaptureOptions& options, FrameSink* sink, std::FILE* program_output,
                       const std::function<void(std::uint32_t captured)>& after_frame);

@@ -1,7 +1,6 @@
 #include "tools/capture/ffmpeg_encoder.h"
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +12,7 @@
 
 #include "picture/colour_map.h"
 #include "platform/vga.h"
+#include "tools/capture/ending_signals.h"
 #include "tools/capture/vga_timing.h"
 
 namespace {
@@ -35,27 +35,54 @@ const VideoFormat kVideoFormats[] = {
      {}},
 };
 
-// Starts ffmpeg with its standard input from input (or none), its standard output dropped: the
-// tool's standard output carries the program's.
+// The descriptors a child of the tool may be handed, after its standard three.
+constexpr int kMostPassed = 80;
+
+// Starts ffmpeg with its standard input from input (or none), its standard output dropped (the
+// tool's standard output carries the program's), and the descriptors passed as 3, 4, ... in
+// their order. It dies with the tool (ending_signals.h).
 pid_t Spawn(const std::string& ffmpeg, const std::vector<const char*>& arguments, int input,
-            std::string* error) {
+            const std::vector<int>& passed, std::string* error) {
   std::vector<const char*> argv = {"ffmpeg"};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (input >= 0) {
-    posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
-  } else {
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  const int count = static_cast<int>(passed.size());
+  if (count > kMostPassed) {
+    *error = "cannot start '" + ffmpeg + "': too many files to hand it";
+    return 0;
   }
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, ffmpeg.c_str(), &actions, nullptr,
-                                  const_cast<char* const*>(argv.data()), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) {
-    *error = "cannot start '" + ffmpeg + "': " + std::strerror(spawned);
+  // The child tells through this why it could not become ffmpeg; it closes unread when it did.
+  int report[2];
+  if (pipe2(report, O_CLOEXEC) != 0) {
+    *error = "cannot start '" + ffmpeg + "': " + std::strerror(errno);
+    return 0;
+  }
+  const pid_t pid = StartBoundChild();
+  if (pid == 0) {
+    // Between fork and exec: only calls that are async-signal-safe. Every descriptor moves above
+    // the places it is going to first, so that none is overwritten before it has moved.
+    const int above = 3 + count;
+    const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
+    const int from_input = fcntl(input >= 0 ? input : null, F_DUPFD_CLOEXEC, above);
+    const int to_null = fcntl(null, F_DUPFD_CLOEXEC, above);
+    const int to_report = fcntl(report[1], F_DUPFD_CLOEXEC, above);
+    int moved[kMostPassed];
+    for (int i = 0; i < count; ++i) moved[i] = fcntl(passed[i], F_DUPFD_CLOEXEC, above);
+    dup2(from_input, STDIN_FILENO);
+    dup2(to_null, STDOUT_FILENO);
+    for (int i = 0; i < count; ++i) dup2(moved[i], 3 + i);
+    execve(ffmpeg.c_str(), const_cast<char* const*>(argv.data()), environ);
+    const int problem = errno;
+    [[maybe_unused]] const ssize_t told = write(to_report, &problem, sizeof problem);
+    _exit(127);
+  }
+  int problem = pid < 0 ? errno : 0;
+  close(report[1]);
+  if (pid > 0 && read(report[0], &problem, sizeof problem) != sizeof problem) problem = 0;
+  close(report[0]);
+  if (problem != 0) {
+    if (pid > 0) waitpid(pid, nullptr, 0);
+    *error = "cannot start '" + ffmpeg + "': " + std::strerror(problem);
     return 0;
   }
   return pid;
@@ -103,8 +130,8 @@ std::string FfmpegMissing(const char* extension) {
 }
 
 int RunFfmpeg(const std::string& ffmpeg, const std::vector<const char*>& arguments,
-              std::string* error) {
-  const pid_t pid = Spawn(ffmpeg, arguments, -1, error);
+              const std::vector<int>& passed, std::string* error) {
+  const pid_t pid = Spawn(ffmpeg, arguments, -1, passed, error);
   return pid == 0 ? -1 : Wait(pid);
 }
 
@@ -122,7 +149,8 @@ FfmpegEncoder::FfmpegEncoder(std::string ffmpeg, const VideoFormat& format,
       step_(step),
       row_(static_cast<std::size_t>(scale.width()) * 3) {}
 
-bool FfmpegEncoder::Start(const std::string& path, bool complete_file, std::string* error) {
+bool FfmpegEncoder::Start(const OutputFile& file, bool complete_file, std::string* error) {
+  const std::string path = file.PathInChild(3);
   const std::string size = std::to_string(scale_.width()) + "x" + std::to_string(scale_.height());
   const std::string rate =
       std::to_string(kVgaDotsPerSecond) + "/" + std::to_string(kVgaDotsPerFrame * step_);
@@ -157,7 +185,7 @@ bool FfmpegEncoder::Start(const std::string& path, bool complete_file, std::stri
     *error = std::string("cannot start ffmpeg: ") + std::strerror(errno);
     return false;
   }
-  pid_ = Spawn(ffmpeg_, arguments, ends[0], error);
+  pid_ = Spawn(ffmpeg_, arguments, ends[0], {file.descriptor()}, error);
   close(ends[0]);
   if (pid_ == 0) {
     close(ends[1]);

@@ -11,6 +11,7 @@
 
 #include "picture/picture_scale.h"
 #include "tools/capture/frame_sink.h"
+#include "tools/capture/output_file.h"
 
 struct VideoFormat {
   const char* extension;
@@ -27,10 +28,10 @@ std::string FindFfmpeg();
 // The one line that says so, for a video of that extension.
 std::string FfmpegMissing(const char* extension);
 
-// Runs ffmpeg with those arguments (after its name) to its end; gives its wait status, or -1
-// where it could not be started, with error set.
+// Runs ffmpeg with those arguments (after its name) to its end, the passed descriptors as 3, 4,
+// ...; gives its wait status, or -1 where it could not be started, with error set.
 int RunFfmpeg(const std::string& ffmpeg, const std::vector<const char*>& arguments,
-              std::string* error);
+              const std::vector<int>& passed, std::string* error);
 
 // A wait status as words: "exit code 1".
 std::string DescribeStatus(int status);
@@ -43,8 +44,8 @@ class FfmpegEncoder {
   FfmpegEncoder& operator=(const FfmpegEncoder&) = delete;
   ~FfmpegEncoder() { End(); }
 
-  // Starts ffmpeg writing the video to path, laid out as a complete file or as a part of one.
-  bool Start(const std::string& path, bool complete_file, std::string* error);
+  // Starts ffmpeg writing the video to file, laid out as a complete file or as a part of one.
+  bool Start(const OutputFile& file, bool complete_file, std::string* error);
   bool started() const { return pipe_ != nullptr; }
   bool Write(const CapturedFrame& frame, std::string* error);
   // Closes the pipe, so that ffmpeg completes the file, and waits for it; gives its wait status.

@@ -9,6 +9,7 @@
 #include "platform/emulated/machine.h"
 #include "tools/capture/capture_options.h"
 #include "tools/capture/capture_run.h"
+#include "tools/capture/ending_signals.h"
 #include "tools/capture/frame_sink.h"
 #include "tools/capture/progress_line.h"
 #include "tools/capture/sink_factory.h"
@@ -35,6 +36,7 @@ int Fail(const std::string& problem) {
 
 int main(int argc, char** argv) {
   KeepStandardStreamsOpen();
+  RemoveTemporariesOnEndingSignals();
   // A file-size limit must fail a write, which is reported, rather than kill the tool with its
   // temporary file left behind.
   std::signal(SIGXFSZ, SIG_IGN);
@@ -56,9 +58,11 @@ int main(int argc, char** argv) {
 
   const std::uint32_t wanted = WantedFrames(options);
   ProgressLine progress(stderr, wanted);
-  const CaptureRun run = RunCapture(options, sink.get(), true, [&](std::uint32_t captured) {
-    progress.Update(sink->FramesDone(captured));
-  });
+  // Where the frames go to standard output, the program's own goes with its console.
+  std::FILE* program_output = options.output == kStandardOutputName ? stderr : stdout;
+  const CaptureRun run =
+      RunCapture(options, sink.get(), program_output,
+                 [&](std::uint32_t captured) { progress.Update(sink->FramesDone(captured)); });
   bool finished = false;
   if (!run.write_failed && run.captured == wanted) {
     // Where others still encode, the line goes on telling how far they are.

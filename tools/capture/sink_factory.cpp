@@ -1,6 +1,7 @@
 #include "tools/capture/sink_factory.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
@@ -31,13 +32,19 @@ bool WriteFailed(const std::string& path, std::string* error) {
   return false;
 }
 
+// A picture into file, or one line that names it and why it could not be written.
+bool WritePngTo(OutputFile& file, const CapturedFrame& frame, const PictureScale& scale,
+                std::string* error) {
+  std::string reason;
+  if (WritePng(frame, scale, file.stream(), &reason)) return true;
+  *error = "cannot write " + file.Named() + ": " + reason;
+  return false;
+}
+
 // Every frame's 64,000 pixel bytes, then its 256 palette entries as red, green, blue levels.
 class RawSink : public FrameSink {
  public:
-  bool Open(const std::string& path, std::string* error) {
-    path_ = path;
-    return file_.Open(path, error);
-  }
+  bool Open(const std::string& path, std::string* error) { return file_.Open(path, error); }
   bool Write(const CapturedFrame& frame, std::string* error) override {
     std::uint8_t palette[256 * 3];
     for (int i = 0; i < 256; ++i) {
@@ -47,14 +54,14 @@ class RawSink : public FrameSink {
     }
     if (std::fwrite(frame.pixels, 1, kFrameBytes, file_.stream()) != kFrameBytes ||
         std::fwrite(palette, 1, sizeof palette, file_.stream()) != sizeof palette) {
-      return WriteFailed(path_, error);
+      *error = "cannot write " + file_.Named() + ": " + std::strerror(errno);
+      return false;
     }
     return true;
   }
   bool Finish(std::string* error) override { return file_.Commit(error); }
 
  private:
-  std::string path_;
   OutputFile file_;
 };
 
@@ -64,7 +71,7 @@ class PngFileSink : public FrameSink {
   explicit PngFileSink(const PictureScale& scale) : scale_(scale) {}
   bool Open(const std::string& path, std::string* error) { return file_.Open(path, error); }
   bool Write(const CapturedFrame& frame, std::string* error) override {
-    return WritePng(frame, scale_, file_.stream(), error);
+    return WritePngTo(file_, frame, scale_, error);
   }
   bool Finish(std::string* error) override { return file_.Commit(error); }
 
@@ -93,7 +100,7 @@ class PngFolderSink : public FrameSink {
     char name[32];
     std::snprintf(name, sizeof name, "/frame-%05u.png", static_cast<unsigned>(frame.number));
     OutputFile file;
-    return file.Open(folder_ + name, error) && WritePng(frame, scale_, file.stream(), error) &&
+    return file.Open(folder_ + name, error) && WritePngTo(file, frame, scale_, error) &&
            file.Commit(error);
   }
   bool Finish(std::string*) override { return true; }
@@ -109,7 +116,19 @@ std::unique_ptr<FrameSink> OpenFrameSink(const CaptureOptions& options, std::str
   const std::string extension = Extension(options.output);
   const bool range = options.last_frame != options.first_frame;
   const PictureScale scale = ScaleFor(options);
-  if (extension == ".raw") {
+  if (options.output == kStandardOutputName) {
+    // Only .raw, the one format that names none: the extension is what chooses the others.
+    if (scale.enlarged()) {
+      *error = "-o - writes the frames as .raw, as they are: --scale and --aspect do not apply";
+      return nullptr;
+    }
+    if (isatty(STDOUT_FILENO)) {
+      *error = "-o - would write the frames' bytes to the terminal; send them to a pipe or a file";
+      return nullptr;
+    }
+    auto sink = std::make_unique<RawSink>();
+    if (sink->Open(options.output, error)) return sink;
+  } else if (extension == ".raw") {
     if (scale.enlarged()) {
       *error = ".raw holds the frames as they are: --scale and --aspect do not apply";
       return nullptr;

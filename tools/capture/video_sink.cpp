@@ -16,6 +16,7 @@
 #include "platform/vga.h"
 #include "tools/capture/capture_run.h"
 #include "tools/capture/capture_scale.h"
+#include "tools/capture/ending_signals.h"
 #include "tools/capture/ffmpeg_encoder.h"
 #include "tools/capture/output_file.h"
 #include "tools/capture/vga_timing.h"
@@ -39,8 +40,8 @@ class VideoSink : public FrameSink {
   bool Open(std::string* error) { return file_.Open(path_, error); }
 
   bool Write(const CapturedFrame& frame, std::string* error) override {
-    // Started at the first frame, so that a run that ends before it leaves nothing to clean up.
-    if (!encoder_.started() && !encoder_.Start(file_.HandOver(), true, error)) return false;
+    // Started at the first frame, so that a run that ends before it has no ffmpeg to stop.
+    if (!encoder_.started() && !encoder_.Start(file_, true, error)) return false;
     return encoder_.Write(frame, error);
   }
 
@@ -62,10 +63,10 @@ class VideoSink : public FrameSink {
 // What a part's process hands its frames to: its own ffmpeg, counting them for the progress line.
 class PartSink : public FrameSink {
  public:
-  PartSink(FfmpegEncoder* encoder, const std::string& path, Counter* done)
-      : encoder_(encoder), path_(path), done_(done) {}
+  PartSink(FfmpegEncoder* encoder, const OutputFile& file, Counter* done)
+      : encoder_(encoder), file_(file), done_(done) {}
   bool Write(const CapturedFrame& frame, std::string* error) override {
-    if (!encoder_->started() && !encoder_->Start(path_, false, error)) return false;
+    if (!encoder_->started() && !encoder_->Start(file_, false, error)) return false;
     if (!encoder_->Write(frame, error)) return false;
     done_->fetch_add(1, std::memory_order_relaxed);
     return true;
@@ -77,7 +78,7 @@ class PartSink : public FrameSink {
 
  private:
   FfmpegEncoder* encoder_;
-  std::string path_;
+  const OutputFile& file_;
   Counter* done_;
 };
 
@@ -113,7 +114,6 @@ class PartedVideoSink : public FrameSink {
       Part& part = parts_[k];
       new (&done_[k]) Counter(0);
       if (!part.file.Open(options_.output + "-" + std::to_string(k), error)) return false;
-      part.path = part.file.HandOver();
       part.first_picture = static_cast<std::uint32_t>(pictures * k / part_count);
       part.last_picture = static_cast<std::uint32_t>(pictures * (k + 1) / part_count - 1);
     }
@@ -121,7 +121,7 @@ class PartedVideoSink : public FrameSink {
     std::fflush(stdout);
     std::fflush(stderr);
     for (std::size_t k = 0; k < part_count; ++k) {
-      parts_[k].pid = fork();
+      parts_[k].pid = StartBoundChild();
       if (parts_[k].pid == 0) _exit(MakePart(k));
       if (parts_[k].pid < 0) {
         *error = std::string("cannot start a part of the video: ") + std::strerror(errno);
@@ -150,6 +150,8 @@ class PartedVideoSink : public FrameSink {
   }
 
   bool Finish(std::string* error) override {
+    // ffmpeg is handed every part, then the list, then the video, as descriptors 3, 4, ...
+    std::vector<int> passed;
     std::string listing;
     for (Part& part : parts_) {
       if (part.pid > 0) waitpid(part.pid, &part.status, 0);
@@ -164,22 +166,27 @@ class PartedVideoSink : public FrameSink {
       std::snprintf(duration, sizeof duration, "%.6f",
                     static_cast<double>(part.last_picture - part.first_picture + 1) *
                         static_cast<double>(options_.step * kVgaDotsPerFrame) / kVgaDotsPerSecond);
-      listing += "file '" + QuotedForList(part.path) + "'\nduration " + duration + "\n";
+      const int descriptor = 3 + static_cast<int>(passed.size());
+      listing += "file '" + QuotedForList(part.file.PathInChild(descriptor)) + "'\nduration " +
+                 duration + "\n";
+      passed.push_back(part.file.descriptor());
     }
     if (std::fputs(listing.c_str(), list_.stream()) < 0 || std::fflush(list_.stream()) != 0) {
       *error = "cannot write '" + options_.output + "': " + std::strerror(errno);
       return false;
     }
-    const std::string list = list_.HandOver();
-    const std::string temporary = file_.HandOver();
+    const std::string list = list_.PathInChild(3 + static_cast<int>(passed.size()));
+    passed.push_back(list_.descriptor());
+    const std::string video = file_.PathInChild(3 + static_cast<int>(passed.size()));
+    passed.push_back(file_.descriptor());
     std::vector<const char*> arguments = {"-hide_banner", "-loglevel", "error", "-nostdin", "-y",
                                           "-f",           "concat",    "-safe", "0",        "-i",
                                           list.c_str(),   "-c",        "copy"};
     arguments.insert(arguments.end(), format_.finishing.begin(), format_.finishing.end());
-    for (const char* argument : {"-f", format_.muxer, temporary.c_str()}) {
+    for (const char* argument : {"-f", format_.muxer, video.c_str()}) {
       arguments.push_back(argument);
     }
-    const int status = RunFfmpeg(ffmpeg_, arguments, error);
+    const int status = RunFfmpeg(ffmpeg_, arguments, passed, error);
     if (status == -1 && !error->empty()) return false;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
       *error = "ffmpeg could not join the parts of '" + options_.output + "' (" +
@@ -192,7 +199,6 @@ class PartedVideoSink : public FrameSink {
  private:
   struct Part {
     OutputFile file;
-    std::string path;
     std::uint32_t first_picture = 0, last_picture = 0;
     pid_t pid = 0;
     int status = 0;
@@ -205,17 +211,18 @@ class PartedVideoSink : public FrameSink {
     options.first_frame = options_.first_frame + parts_[k].first_picture * options_.step;
     options.last_frame = options_.first_frame + parts_[k].last_picture * options_.step;
     FfmpegEncoder encoder(ffmpeg_, format_, ScaleFor(options_), options_.step);
-    PartSink sink(&encoder, parts_[k].path, &done_[k]);
-    const CaptureRun run = RunCapture(options, &sink, false, [](std::uint32_t) {});
+    PartSink sink(&encoder, parts_[k].file, &done_[k]);
+    const CaptureRun run = RunCapture(options, &sink, nullptr, [](std::uint32_t) {});
     std::string error;
     const bool made =
         !run.write_failed && run.captured == WantedFrames(options) && sink.Finish(&error);
     return made ? 0 : 1;
   }
 
-  // The list is relative to its own folder, the parts' folder; its quotes escape as '\''.
+  // A path in the list is absolute, or relative to the list's own folder, the parts' folder; its
+  // quotes escape as '\''.
   static std::string QuotedForList(const std::string& path) {
-    const std::string name = path.substr(path.rfind('/') + 1);
+    const std::string name = path.starts_with('/') ? path : path.substr(path.rfind('/') + 1);
     std::string quoted;
     for (char c : name) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return quoted;
