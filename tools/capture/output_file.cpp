@@ -33,8 +33,9 @@ std::string TemporaryStem(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
   const long longest = pathconf(FolderOf(path).c_str(), _PC_NAME_MAX);
-  const std::size_t room = (longest > 0 ? static_cast<std::size_t>(longest) : NAME_MAX) -
-                           (sizeof kTemporaryMark - 1) - kRandomLetters;
+  const std::size_t added = sizeof kTemporaryMark - 1 + kRandomLetters;
+  const std::size_t allowed = longest > 0 ? static_cast<std::size_t>(longest) : NAME_MAX;
+  const std::size_t room = allowed > added ? allowed - added : 1;
   std::size_t end = path.size();
   if (end - start > room) {
     end = start + room;
@@ -129,10 +130,6 @@ bool OutputFile::OpenTemporary(const std::string& path, std::string* error) {
   temporary_ = name;
   remembered_ = RememberTemporary(name);
   return true;
-}
-
-std::FILE* OutputFile::stream() {
-  return stream_;
 }
 
 std::string OutputFile::PathInChild(int child_descriptor) const {

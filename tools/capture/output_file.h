@@ -19,7 +19,7 @@ class OutputFile {
   ~OutputFile();  // drops what is not committed
 
   bool Open(const std::string& path, std::string* error);
-  std::FILE* stream();
+  std::FILE* stream() { return stream_; }
   // The descriptor, for another program to write through.
   int descriptor() const { return descriptor_; }
   // How a program that has the descriptor as child_descriptor opens the file by a path.
