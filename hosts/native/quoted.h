@@ -1,18 +1,13 @@
 #pragma once
-// Text from the command line, quoted for a message: bytes that would break the message's one line
-// or move the terminal's cursor are shown as \xNN.
+// Text from the command line or the environment, quoted for a message: 'text'. Bytes that would
+// break the message's one line or steer the terminal that shows it (the C0 and C1 controls, DEL,
+// and bytes that are not well-formed UTF-8) are shown as \xNN. Text that would show as more than
+// kMostQuotedCharacters is shortened in the middle and its length added, so that a message stays
+// one line of a size to read: 'the start...the end' (100000 bytes).
+#include <cstddef>
 #include <string>
+#include <string_view>
 
-inline std::string Quoted(const std::string& text) {
-  constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string quoted = "'";
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) {
-      quoted += {'\\', 'x', kDigits[byte >> 4], kDigits[byte & 0xF]};
-    } else {
-      quoted += c;
-    }
-  }
-  return quoted + "'";
-}
+inline constexpr std::size_t kMostQuotedCharacters = 100;
+
+std::string Quoted(std::string_view text);
