@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "hosts/native/quoted.h"
 #include "platform/vga.h"
 
 namespace pc::native {
@@ -13,9 +14,10 @@ double FramesPerSecondSetting(const char* program) {
   const char* value = std::getenv("ZORVA_FPS");
   if (value != nullptr && !ParseFramesPerSecond(value, &frames_per_second)) {
     std::fprintf(stderr,
-                 "%s: ZORVA_FPS=\"%s\" is not a number of frames a second (0 for as fast as "
+                 "%s: ZORVA_FPS=%s is not a number of frames a second (0 for as fast as "
                  "possible, or a decimal number from %.6f up); playing at %.3f\n",
-                 program, value, emulated::kSlowestFramesPerSecond, kVgaFramesPerSecond);
+                 program, Quoted(value).c_str(), emulated::kSlowestFramesPerSecond,
+                 kVgaFramesPerSecond);
   }
   return frames_per_second;
 }

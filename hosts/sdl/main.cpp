@@ -5,6 +5,7 @@
 
 #include "hosts/native/exit_codes.h"
 #include "hosts/native/pacing.h"
+#include "hosts/native/quoted.h"
 #include "hosts/native/signals.h"
 #include "hosts/native/terminal_console.h"
 #include "hosts/sdl/arguments.h"
@@ -20,8 +21,8 @@ pc::view::Scaling ScalingSetting() {
   const char* value = std::getenv("ZORVA_SCALE");
   if (value != nullptr && !pc::view::ParseScaling(value, &scaling)) {
     std::fprintf(stderr,
-                 "zorva: ZORVA_SCALE=\"%s\" is neither \"sharp\" nor \"whole\"; scaling sharply\n",
-                 value);
+                 "zorva: ZORVA_SCALE=%s is neither \"sharp\" nor \"whole\"; scaling sharply\n",
+                 Quoted(value).c_str());
   }
   return scaling;
 }

@@ -15,6 +15,7 @@
 #include "core/program.h"
 #include "hosts/native/key_map.h"
 #include "hosts/native/pacing.h"
+#include "hosts/native/quoted.h"
 #include "hosts/native/signals.h"
 #include "hosts/sdl/screenshot.h"
 #include "hosts/sdl/wayland_desktop.h"
@@ -55,7 +56,7 @@ bool StartVideo(const char** problem) {
     if (std::strcmp(driver, "wayland") != 0 || WaylandCanStart(&lacking)) {
       if (SDL_Init(SDL_INIT_VIDEO) == 0) return true;
     }
-    std::snprintf(g_problem, sizeof g_problem, "SDL_VIDEODRIVER=%s: %s", driver,
+    std::snprintf(g_problem, sizeof g_problem, "SDL_VIDEODRIVER=%s: %s", Quoted(driver).c_str(),
                   lacking != nullptr ? lacking : SDL_GetError());
     return false;
   }
@@ -76,7 +77,7 @@ bool StartVideo(const char** problem) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, desktop.driver);
     if (SDL_Init(SDL_INIT_VIDEO) == 0) return true;
     std::snprintf(g_problem, sizeof g_problem, "the %s display %s cannot be reached (%s)",
-                  desktop.name, std::getenv(desktop.variable), SDL_GetError());
+                  desktop.name, Quoted(std::getenv(desktop.variable)).c_str(), SDL_GetError());
   }
   return false;
 }

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "hosts/native/quoted.h"
+
 namespace pc::term {
 
 namespace {
@@ -37,8 +39,8 @@ void ReadVariable(const char* variable, bool (*parse)(const char*, Value*), cons
                   const char* instead, Value* out) {
   const char* text = std::getenv(variable);
   if (text != nullptr && !parse(text, out)) {
-    std::fprintf(stderr, "zorva-term: %s=\"%s\" is none of %s; using %s\n", variable, text, values,
-                 instead);
+    std::fprintf(stderr, "zorva-term: %s=%s is none of %s; using %s\n", variable,
+                 Quoted(text).c_str(), values, instead);
   }
 }
 
@@ -88,9 +90,8 @@ Pixels DefaultPixels(const char* tmux, const char* sty, const char* term) {
 
 DisplaySettings DisplaySettingsFromEnvironment() {
   const char* term = std::getenv("TERM");
-  DisplaySettings settings = {
-      ColoursOfTerminal(std::getenv("COLORTERM"), term), Symbols::kHalves,
-      DefaultPixels(std::getenv("TMUX"), std::getenv("STY"), term)};
+  DisplaySettings settings = {ColoursOfTerminal(std::getenv("COLORTERM"), term), Symbols::kHalves,
+                              DefaultPixels(std::getenv("TMUX"), std::getenv("STY"), term)};
   ReadVariable("ZORVA_TERM_COLOURS", ParseColours, "truecolour, 256 and 16",
                "what the terminal says it has", &settings.colours);
   ReadVariable("ZORVA_TERM_SYMBOLS", ParseSymbols, "halves, quadrants and sextants", "halves",

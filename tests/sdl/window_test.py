@@ -694,7 +694,7 @@ class WindowTest(unittest.TestCase):
         self.first_picture(zorva.window())
         zorva.process.send_signal(signal.SIGTERM)
         self.assert_exit_code(zorva, 0)
-        self.assertRegex(zorva.stderr(), r'^zorva: ZORVA_SCALE="smooth" is neither .*\n$')
+        self.assertRegex(zorva.stderr(), r"^zorva: ZORVA_SCALE='smooth' is neither .*\n$")
 
     def test_the_window_has_a_minimum_size_and_an_icon_and_no_opengl_when_drawing_itself(self):
         zorva = self.start()

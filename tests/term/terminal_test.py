@@ -42,6 +42,9 @@ ENDS_BY = time.monotonic() + WHOLE_RUN_SECONDS
 # Slow enough that frame 0 stays on the screen for the whole of a test.
 FRAME_0_PACE = "0.002"
 FAREWELL = "ZORVA demoja."
+# The variables that take a value of their own, each of which names a bad one.
+VARIABLES_WITH_VALUES = ("ZORVA_FPS", "ZORVA_TERM_COLOURS", "ZORVA_TERM_SYMBOLS",
+                         "ZORVA_TERM_PIXELS")
 
 work = None
 frame_0 = None
@@ -532,7 +535,7 @@ class PseudoTerminalTest(unittest.TestCase):
                 self.assertEqual(terminal.finish(), 0, terminal.output[-300:])
                 self.assertEqual(terminal.report()[3], drawn_as)
                 if environment.get("ZORVA_TERM_PIXELS") == "best":
-                    self.assertIn(b'ZORVA_TERM_PIXELS="best" is none of kitty, sixel and cells',
+                    self.assertIn(b"ZORVA_TERM_PIXELS='best' is none of kitty, sixel and cells",
                                   terminal.output)
                 {"kitty graphics": self.assert_kitty_images, "sixel graphics":
                  self.assert_sixel_images, "cells": self.assert_cells}[drawn_as](terminal.output)
@@ -575,6 +578,30 @@ class PseudoTerminalTest(unittest.TestCase):
         self.assertNotIn(b"\x1bP", output)
         self.assertNotIn(b"\x1b_Ga=", output)
         self.assertIn("\u2584".encode(), output)  # half blocks
+
+    def test_a_bad_value_is_named_in_one_short_line(self):
+        """Each variable's bad value is said in one line before the terminal is taken, quoted as
+        zorva-capture quotes: the bytes of an escape sequence shown as \\xNN, a value of 100 KB
+        shortened with its length; and the run goes on."""
+        for name in VARIABLES_WITH_VALUES:
+            for value, shown in (("\x1b[31mred\x1b]0;title\x07",
+                                  rb"='\\x1B\[31mred\\x1B\]0;title\\x07' "),
+                                 ("x" * 100000, rb"='x+\.\.\.x+' \(100000 bytes\) ")):
+                with self.subTest(name=name, value=value[:12]):
+                    terminal = PseudoTerminal(environment={name: value})
+                    terminal.read_until(lambda: terminal.frames() >= 1, "first frame")
+                    terminal.type(b"\x1b")
+                    self.assertEqual(terminal.finish(), 0, terminal.output[-300:])
+                    before = terminal.output[:terminal.output.index(b"\x1b[?1049h")]
+                    lines = before.split(b"\r\n")
+                    self.assertEqual(len(lines), 2, before[:300])
+                    self.assertEqual(lines[1], b"")
+                    self.assertTrue(lines[0].startswith(("zorva-term: %s='" % name).encode()),
+                                    lines[0][:300])
+                    self.assertRegex(lines[0], shown)
+                    self.assertFalse(any(byte < 0x20 or byte == 0x7f for byte in lines[0]),
+                                     lines[0][:300])
+                    self.assertLess(len(lines[0]), 300)
 
     def test_a_hang_up_ends_the_run(self):
         terminal = PseudoTerminal()
