@@ -46,8 +46,8 @@ constexpr Entry kEnvironment[] = {
      "the blocks each cell is drawn with: halves (the default: a half block, two square "
      "pixels a cell), quadrants or sextants (where the font has them)"},
     {"ZORVA_TERM_STATS",
-     "set to 1: at the end, one line on standard error with the frames shown and skipped and "
-     "the bytes a frame"},
+     "1: at the end, one line on standard error with the frames shown and skipped and the bytes "
+     "a frame; 0 (the default): none"},
     {"TERM, COLORTERM", "what the terminal is; TERM unset or dumb cannot show the picture"},
 };
 

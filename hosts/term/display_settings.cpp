@@ -15,6 +15,18 @@ bool Is(const char* text, const char* name) {
   return text != nullptr && std::strcmp(text, name) == 0;
 }
 
+// Whether text is name in any case, letter by letter in ASCII whatever the locale.
+bool IsInAnyCase(const char* text, const char* name) {
+  const auto lower = [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  };
+  if (text == nullptr) return false;
+  for (; *text != '\0' && *name != '\0'; ++text, ++name) {
+    if (lower(*text) != lower(*name)) return false;
+  }
+  return *text == *name;
+}
+
 template <typename Value>
 struct Named {
   const char* name;
@@ -24,7 +36,7 @@ struct Named {
 template <typename Value, std::size_t count>
 bool Find(const Named<Value> (&names)[count], const char* text, Value* out) {
   for (const Named<Value>& named : names) {
-    if (Is(text, named.name)) {
+    if (IsInAnyCase(text, named.name)) {
       *out = named.value;
       return true;
     }
@@ -73,6 +85,11 @@ bool ParsePixels(const char* text, Pixels* out) {
   return Find(kNames, text, out);
 }
 
+bool ParseFigures(const char* text, bool* out) {
+  constexpr Named<bool> kNames[] = {{"1", true}, {"0", false}};
+  return Find(kNames, text, out);
+}
+
 Pixels ChoosePixels(Pixels asked, bool kitty_graphics_answered, bool sixel_listed) {
   if (asked != Pixels::kBest) return asked;
   if (kitty_graphics_answered) return Pixels::kKitty;
@@ -100,6 +117,12 @@ DisplaySettings DisplaySettingsFromEnvironment() {
                "cells inside tmux or screen, else the best the terminal answers that it has",
                &settings.pixels);
   return settings;
+}
+
+bool FiguresSettingFromEnvironment() {
+  bool figures = false;
+  ReadVariable("ZORVA_TERM_STATS", ParseFigures, "1 and 0", "0", &figures);
+  return figures;
 }
 
 }  // namespace pc::term

@@ -1,7 +1,7 @@
 #pragma once
 // How the terminal shows the picture: as an image of pixels or in cells, and then its colours
 // and the symbols that make up each cell. Each is the best that the terminal says it has, or
-// what a variable asks for.
+// what a variable asks for. The variables' values are names taken in any case.
 namespace pc::term {
 
 enum class Colours {
@@ -43,14 +43,20 @@ Pixels DefaultPixels(const char* tmux, const char* sty, const char* term);
 Colours ColoursOfTerminal(const char* colorterm, const char* term);
 
 // ZORVA_TERM_COLOURS (truecolour, 256 or 16) and ZORVA_TERM_SYMBOLS (halves, quadrants or
-// sextants); false, leaving *out alone, for any other value.
+// sextants), in any case; false, leaving *out alone, for any other value.
 bool ParseColours(const char* text, Colours* out);
 bool ParseSymbols(const char* text, Symbols* out);
 // ZORVA_TERM_PIXELS: kitty, sixel or cells.
 bool ParsePixels(const char* text, Pixels* out);
+// ZORVA_TERM_STATS: 1 for the line of figures at the end, 0 for none.
+bool ParseFigures(const char* text, bool* out);
 
 // The settings from the environment; a value that names none is said in one line on standard
 // error, and the default is used.
 DisplaySettings DisplaySettingsFromEnvironment();
+
+// Whether ZORVA_TERM_STATS asks for the line of figures at the end; a value that is neither 1 nor
+// 0 is said in one line on standard error, and none is written.
+bool FiguresSettingFromEnvironment();
 
 }  // namespace pc::term

@@ -22,19 +22,30 @@ extern char** environ;
 
 namespace {
 
-// Why the picture cannot be shown, or null where it can. Nothing has been written to standard
-// output then, so a redirection to a file leaves it empty.
-const char* WhyNoTerminal() {
-  if (!isatty(STDOUT_FILENO)) return "standard output is not a terminal";
+// Why the picture cannot be shown, and what to do about it; a null problem where it can be.
+// Nothing has been written to standard output then, so a redirection to a file leaves it empty.
+struct NoTerminal {
+  const char* problem;
+  const char* remedy;  // what comes before the pointer to zorva-capture, or ""
+};
+constexpr char kUseCapture[] = "use zorva-capture to write the frames to files";
+
+NoTerminal WhyNoTerminal() {
+  if (!isatty(STDOUT_FILENO))
+    return {"standard output is not a terminal", "run it in a terminal, or "};
   const char* term = std::getenv("TERM");
-  if (term == nullptr || *term == '\0') return "TERM is not set, so the terminal is not known";
-  if (std::strcmp(term, "dumb") == 0) return "the terminal is dumb (TERM=dumb): it cannot draw";
-  return nullptr;
+  if (term == nullptr || *term == '\0') {
+    return {"TERM is not set, so the kind of terminal is not known",
+            "set it to the terminal's name (as in TERM=xterm-256color), or "};
+  }
+  if (std::strcmp(term, "dumb") == 0) {
+    return {"the terminal is dumb (TERM=dumb): it cannot draw",
+            "run it in a terminal that can, or "};
+  }
+  return {nullptr, ""};
 }
 
 void ReportFigures(const pc::term::TermPc& host) {
-  const char* value = std::getenv("ZORVA_TERM_STATS");
-  if (value == nullptr || std::strcmp(value, "1") != 0) return;
   const pc::term::OutputFigures& figures = host.figures();
   const std::uint64_t shown = figures.frames_shown;
   std::fprintf(stderr,
@@ -50,19 +61,18 @@ void ReportFigures(const pc::term::TermPc& host) {
 // The demo takes no arguments; the command line is read only to answer --help and --version.
 int main(int argc, char** argv) {
   if (argc > 1) return pc::term::AnswerArguments(argc, argv);
-  const char* problem = WhyNoTerminal();
+  NoTerminal no_terminal = WhyNoTerminal();
   pc::term::TerminalSession session;
-  if (problem == nullptr) session.Open(&problem);
-  if (problem != nullptr) {
-    std::fprintf(stderr,
-                 "zorva-term: %s; run it in a terminal, or use zorva-capture to write the frames "
-                 "to files\n",
-                 problem);
+  if (no_terminal.problem == nullptr) session.Open(&no_terminal.problem);
+  if (no_terminal.problem != nullptr) {
+    std::fprintf(stderr, "zorva-term: %s; %s%s\n", no_terminal.problem, no_terminal.remedy,
+                 kUseCapture);
     return pc::native::kNoDisplayExitCode;
   }
   // Every message about the settings comes before the terminal is taken over.
   const double frames_per_second = pc::native::FramesPerSecondSetting("zorva-term");
   const pc::term::DisplaySettings settings = pc::term::DisplaySettingsFromEnvironment();
+  const bool report_figures = pc::term::FiguresSettingFromEnvironment();
   pc::native::WatchSignals();
   pc::term::WatchJobSignals();
   pc::native::TerminalConsole console;
@@ -73,6 +83,6 @@ int main(int argc, char** argv) {
   config.environment = environ;
   const int exit_code = host->RunDemo(config);
   std::fflush(stdout);
-  ReportFigures(*host);
+  if (report_figures) ReportFigures(*host);
   return exit_code;
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "hosts/term/display_settings.h"
 #include "hosts/term/picture_cells.h"
@@ -160,23 +161,50 @@ TEST(DisplaySettings, ColoursAsTheTerminalPromisesThem) {
   }
 }
 
-TEST(DisplaySettings, VariablesNameTheirValuesExactly) {
-  Colours colours = Colours::k16;
-  EXPECT_TRUE(pc::term::ParseColours("truecolour", &colours));
-  EXPECT_EQ(colours, Colours::kTrueColour);
-  EXPECT_TRUE(pc::term::ParseColours("256", &colours));
-  EXPECT_EQ(colours, Colours::k256);
-  Symbols symbols = Symbols::kHalves;
-  EXPECT_TRUE(pc::term::ParseSymbols("sextants", &symbols));
-  EXPECT_EQ(symbols, Symbols::kSextants);
-  Pixels pixels = Pixels::kBest;
-  EXPECT_TRUE(pc::term::ParsePixels("sixel", &pixels));
-  EXPECT_EQ(pixels, Pixels::kSixel);
-  EXPECT_TRUE(pc::term::ParsePixels("kitty", &pixels));
-  EXPECT_EQ(pixels, Pixels::kKitty);
-  EXPECT_TRUE(pc::term::ParsePixels("cells", &pixels));
-  EXPECT_EQ(pixels, Pixels::kCells);
-  for (const char* text : {"", "True", "255", " 16", "halves ", "Sixel", "best"}) {
+TEST(DisplaySettings, VariablesNameTheirValuesInAnyCase) {
+  const struct {
+    const char* text;
+    Colours colours;
+  } kColours[] = {{"truecolour", Colours::kTrueColour},
+                  {"TrueColour", Colours::kTrueColour},
+                  {"TRUECOLOR", Colours::kTrueColour},
+                  {"256", Colours::k256},
+                  {"16", Colours::k16}};
+  for (const auto& c : kColours) {
+    Colours colours = c.colours == Colours::k16 ? Colours::k256 : Colours::k16;
+    EXPECT_TRUE(pc::term::ParseColours(c.text, &colours)) << c.text;
+    EXPECT_EQ(colours, c.colours) << c.text;
+  }
+  const struct {
+    const char* text;
+    Symbols symbols;
+  } kSymbols[] = {{"halves", Symbols::kHalves},
+                  {"Quadrants", Symbols::kQuadrants},
+                  {"SEXTANTS", Symbols::kSextants}};
+  for (const auto& c : kSymbols) {
+    Symbols symbols = c.symbols == Symbols::kHalves ? Symbols::kSextants : Symbols::kHalves;
+    EXPECT_TRUE(pc::term::ParseSymbols(c.text, &symbols)) << c.text;
+    EXPECT_EQ(symbols, c.symbols) << c.text;
+  }
+  const struct {
+    const char* text;
+    Pixels pixels;
+  } kPixels[] = {{"kitty", Pixels::kKitty}, {"Sixel", Pixels::kSixel}, {"CELLS", Pixels::kCells}};
+  for (const auto& c : kPixels) {
+    Pixels pixels = Pixels::kBest;
+    EXPECT_TRUE(pc::term::ParsePixels(c.text, &pixels)) << c.text;
+    EXPECT_EQ(pixels, c.pixels) << c.text;
+  }
+  for (const auto& [text, figures] : {std::pair{"1", true}, std::pair{"0", false}}) {
+    bool parsed = !figures;
+    EXPECT_TRUE(pc::term::ParseFigures(text, &parsed)) << text;
+    EXPECT_EQ(parsed, figures) << text;
+  }
+}
+
+TEST(DisplaySettings, VariablesRefuseAnyOtherValue) {
+  for (const char* text : {"", "True", "255", " 16", "halves ", "half", "best", "sixels", "yes",
+                           "on", "2", "01", " 1", "0.0", "\xC3\x9Fixel", "SIXEL\n"}) {
     Colours kept = Colours::k256;
     EXPECT_FALSE(pc::term::ParseColours(text, &kept)) << '"' << text << '"';
     EXPECT_EQ(kept, Colours::k256);
@@ -186,6 +214,9 @@ TEST(DisplaySettings, VariablesNameTheirValuesExactly) {
     Pixels kept_pixels = Pixels::kCells;
     EXPECT_FALSE(pc::term::ParsePixels(text, &kept_pixels)) << '"' << text << '"';
     EXPECT_EQ(kept_pixels, Pixels::kCells);
+    bool kept_figures = true;
+    EXPECT_FALSE(pc::term::ParseFigures(text, &kept_figures)) << '"' << text << '"';
+    EXPECT_TRUE(kept_figures);
   }
 }
 

@@ -44,7 +44,7 @@ FRAME_0_PACE = "0.002"
 FAREWELL = "ZORVA demoja."
 # The variables that take a value of their own, each of which names a bad one.
 VARIABLES_WITH_VALUES = ("ZORVA_FPS", "ZORVA_TERM_COLOURS", "ZORVA_TERM_SYMBOLS",
-                         "ZORVA_TERM_PIXELS")
+                         "ZORVA_TERM_PIXELS", "ZORVA_TERM_STATS")
 
 work = None
 frame_0 = None
@@ -313,9 +313,13 @@ class TerminalTest(unittest.TestCase):
         wait_for(lambda: "code=0" in tmux.text(), "exit code 0")
 
     def test_no_terminal_no_picture(self):
-        for name, command, stdout_empty in (
-                ("standard output to a file", "%s > %s/stdout", True),
-                ("TERM=dumb", "env TERM=dumb %s", False)):
+        # Each says what is wrong, and what to do about it only where that is not where the
+        # user is already.
+        for name, command, stdout_empty, says in (
+                ("standard output to a file", "%s > %s/stdout", True,
+                 "standard output is not a terminal; run it in a terminal"),
+                ("TERM=dumb", "env TERM=dumb %s", False, "TERM=dumb"),
+                ("TERM unset", "env -u TERM %s", False, "TERM is not set")):
             with self.subTest(name):
                 files = tempfile.mkdtemp(dir=work)
                 tmux = self.start(command=(command % (shlex.quote(ZORVA_TERM), files)
@@ -325,6 +329,10 @@ class TerminalTest(unittest.TestCase):
                 message = read(os.path.join(files, "stderr"))
                 self.assertEqual(message.count("\n"), 1, message)
                 self.assertTrue(message.startswith("zorva-term: "), message)
+                self.assertIn(says, message)
+                if name == "TERM unset":
+                    self.assertNotIn("run it in a terminal", message)
+                self.assertIn("zorva-capture", message)
                 if stdout_empty:
                     self.assertEqual(read(os.path.join(files, "stdout")), "")
                 self.assertNotIn("\x1b[?1049h", tmux.screen())
@@ -518,6 +526,7 @@ class PseudoTerminalTest(unittest.TestCase):
                 ("neither", {}, {}, "cells"),
                 ("sixel, cells asked", {"sixel": True}, {"ZORVA_TERM_PIXELS": "cells"}, "cells"),
                 ("neither, sixel asked", {}, {"ZORVA_TERM_PIXELS": "sixel"}, "sixel graphics"),
+                ("neither, SIXEL asked", {}, {"ZORVA_TERM_PIXELS": "SIXEL"}, "sixel graphics"),
                 ("sixel, a value not known", {"sixel": True}, {"ZORVA_TERM_PIXELS": "best"},
                  "sixel graphics"),
                 # A multiplexer's answers say nothing of the terminal outside it.
