@@ -237,13 +237,34 @@ TEST_F(CommandLineTest, ManualPagesTagWhatTheHelpLists) {
   }
 }
 
+// -h is --help in each program a user runs, as the GNU programs have it: the same text and exit
+// code, and the help names it beside --help.
+TEST_F(CommandLineTest, DashHIsHelp) {
+  for (const Program& program : Programs()) {
+    if (program.manual.empty()) continue;  // zorva-icon, which only the build runs
+    ASSERT_EQ(Run(program, {"--help"}), 0) << program.name;
+    const std::string help = stdout_;
+    EXPECT_EQ(Run(program, {"-h"}), 0) << program.name << ": " << stderr_;
+    EXPECT_EQ(stdout_, help) << program.name;
+    EXPECT_EQ(stderr_, "") << program.name;
+    EXPECT_TRUE(HelpTerms(help)["Options"].contains("-h")) << program.name << ":\n" << help;
+  }
+}
+
 // The demos take no arguments: anything but --help or --version alone is refused, before any
 // window is opened or the terminal taken over.
 TEST_F(CommandLineTest, TheDemosRefuseEveryOtherCommandLine) {
   for (const Program& demo : Programs()) {
     if (demo.name != "zorva" && demo.name != "zorva-term") continue;
     const std::vector<std::vector<std::string>> refused = {
-        {""}, {"-h"}, {"--frames"}, {"demo"}, {"--help", "x"}, {"--version", "--help"}, {"x", "y"},
+        {""},
+        {"-x"},
+        {"--frames"},
+        {"demo"},
+        {"--help", "x"},
+        {"-h", "--version"},
+        {"x", "y"},
+        {"--version", "--help"},
     };
     for (const std::vector<std::string>& arguments : refused) {
       const std::string how = demo.name + " " + Describe(arguments);

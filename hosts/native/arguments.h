@@ -19,7 +19,7 @@ int AnswerArguments(const command_line::Program& program, int argc, const char* 
 // The options, the pace variable and the exit codes that every such program has.
 enum class AloneOption { kHelp, kVersion };
 inline constexpr command_line::Option kHelpAndVersion[] = {
-    {static_cast<int>(AloneOption::kHelp), "--help", nullptr, nullptr, command_line::Use::kAlone,
+    {static_cast<int>(AloneOption::kHelp), "--help", "-h", nullptr, command_line::Use::kAlone,
      command_line::kHelpDoes},
     {static_cast<int>(AloneOption::kVersion), "--version", nullptr, nullptr,
      command_line::Use::kAlone, command_line::kVersionDoes},
