@@ -31,6 +31,13 @@ TEST(PictureCells, TheLargest4To3AreaCentred) {
       {3, 24, 2.0, {0, 11, 3, 1}},       // one row only
       {2, 24, 2.0, {0, 0, 0, 0}},        // nothing fits
       {80, 0, 2.0, {0, 0, 0, 0}},
+      // Past the most cells a picture takes (640 × 240), it keeps that size, centred.
+      {640, 240, 2.0, {0, 0, 640, 240}},
+      {641, 241, 2.0, {0, 0, 640, 240}},
+      {10000, 10000, 2.0, {4680, 4880, 640, 240}},
+      {7000, 7000, 2.0, {3180, 3380, 640, 240}},
+      {65535, 100, 2.0, {32634, 0, 267, 100}},
+      {10000, 10000, 1.0, {4840, 4880, 320, 240}},  // square cells: the rows decide
   };
   for (const auto& c : kCases) {
     const CellArea area = PictureCells(c.columns, c.rows, c.shape);
@@ -50,6 +57,7 @@ TEST(PictureCellsIn, AtTheShapeOfTheTerminalsCells) {
       {80, 24, 0, 0, {8, 0, 64, 24}},        // not said: the usual shape, the same
       {80, 24, 800, 600, {0, 0, 80, 24}},    // cells of 10 × 25 pixels: the whole terminal
       {100, 50, 900, 1000, {1, 8, 98, 33}},  // 9 × 20: 33 rows are 73.3 cell widths high
+      {10000, 10000, 65535, 65535, {4840, 4880, 320, 240}},  // 6 × 6, and past the most cells
   };
   for (const auto& c : kCases) {
     const CellArea area =
@@ -77,6 +85,11 @@ TEST(PicturePixels, TheLargest4To3ImageCentredToACell) {
       {80, 24, 0, 0, 0, 1, {0, 0, 0, 0}},                // no pixels given
       {80, 24, 40, 20, 0, 1, {0, 0, 0, 0}},              // cells of less than a pixel
       {80, 1, 800, 20, 1, 1, {0, 0, 0, 0}},              // no row but the spare one
+      // Past the largest image (1920 × 1440), it keeps that size, centred to a cell.
+      {160, 60, 1920, 1440, 0, 1, {0, 0, 1920, 1440}},
+      {80, 24, 65535, 65535, 1, 2, {38, 11, 1920, 1440}},  // cells of 819 × 2730
+      {80, 24, 65535, 65535, 0, 1, {38, 11, 1920, 1440}},
+      {10000, 10000, 65535, 65535, 1, 2, {4840, 4879, 1920, 1440}},
   };
   for (const auto& c : kCases) {
     const pc::term::PixelArea area =

@@ -12,7 +12,6 @@ ZORVA_CAPTURE, ZORVA_TERM_CELLS (which gives the cells that a frame becomes) and
 import fcntl
 import functools
 import os
-import pty
 import re
 import select
 import shlex
@@ -42,6 +41,11 @@ ENDS_BY = time.monotonic() + WHOLE_RUN_SECONDS
 # Slow enough that frame 0 stays on the screen for the whole of a test.
 FRAME_0_PACE = "0.002"
 FAREWELL = "ZORVA demoja."
+# The most cells the picture takes and the largest image, in pixels, as zorva-term(6) states.
+MOST_PICTURE_CELLS = (640, 240)
+LARGEST_IMAGE = (1920, 1440)
+# What zorva-term may take at most, in a terminal of any size.
+MOST_MEMORY_BYTES = 200 * 1024 * 1024
 # The variables that take a value of their own, each of which names a bad one.
 VARIABLES_WITH_VALUES = ("ZORVA_FPS", "ZORVA_TERM_COLOURS", "ZORVA_TERM_SYMBOLS",
                          "ZORVA_TERM_PIXELS", "ZORVA_TERM_STATS")
@@ -384,16 +388,19 @@ class TerminalTest(unittest.TestCase):
 
 
 class PseudoTerminal:
-    """zorva-term on a pseudo-terminal of its own, 80 x 24 cells, with this test as the terminal:
-    it reads the output (a chunk at a time, or all there is) and answers the queries as it reads
-    them, the kitty protocol's too where kitty is set."""
+    """zorva-term on a pseudo-terminal of its own, 80 x 24 cells unless size says otherwise, with
+    this test as the terminal: it reads the output (a chunk at a time, or all there is) and
+    answers the queries as it reads them, the kitty protocol's too where kitty is set. The
+    terminal's modes are kept from before the start and read again at the end, and the program's
+    peak memory is taken when it ends; with most_memory_bytes, the program is watched as it runs
+    and ended as soon as it takes more, so that a fault costs the machine little."""
 
     QUERIES = {b"\x1b[c": b"\x1b[?1;2c", b"\x1b[5n": b"\x1b[0n"}
 
     KITTY_GRAPHICS_QUERY = b"\x1b_Gi=7031,s=1,v=1,a=q,"
 
     def __init__(self, kitty=False, sixel=False, kitty_graphics=False, pixels=(0, 0),
-                 environment=None):
+                 environment=None, size=(80, 24), most_memory_bytes=None):
         self.queries = dict(self.QUERIES)
         if kitty:
             self.queries[b"\x1b[?u"] = b"\x1b[?0u"
@@ -402,12 +409,19 @@ class PseudoTerminal:
         if kitty_graphics:
             self.queries[self.KITTY_GRAPHICS_QUERY] = b"\x1b_Gi=7031;OK\x1b\\"
         self.answered = {query: 0 for query in self.queries}
-        self.output = b""
-        self.pid, self.fd = pty.fork()
+        # A bytearray, since a run of images can send tens of megabytes.
+        self.output = bytearray()
+        self.modes_after = self.peak_memory_bytes = None
+        self.most_memory_bytes = most_memory_bytes
+        self.fd, terminal = os.openpty()
+        fcntl.ioctl(terminal, termios.TIOCSWINSZ, struct.pack("HHHH", size[1], size[0], *pixels))
+        self.modes_before = termios.tcgetattr(terminal)
+        self.pid = os.fork()
         if self.pid == 0:
             # The child only ever becomes the program: nothing of the test may run on in it.
             try:
-                fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 80, *pixels))
+                os.close(self.fd)
+                os.login_tty(terminal)
                 # The terminal is this one, whatever multiplexer the test itself runs in, and
                 # nothing of the test's own settings is taken.
                 env = {name: value for name, value in os.environ.items()
@@ -418,25 +432,43 @@ class PseudoTerminal:
                 os.execve(ZORVA_TERM, [ZORVA_TERM], env)
             finally:
                 os._exit(127)
+        os.close(terminal)
 
     def frames(self):
-        return self.output.count(b"\x1b[5n")
+        return self.answered[b"\x1b[5n"]
+
+    def resident_bytes(self):
+        try:
+            status = read("/proc/%d/status" % self.pid)
+        except OSError:
+            return 0
+        match = re.search(r"^VmRSS:\s*(\d+) kB", status, re.MULTILINE)
+        return int(match.group(1)) * 1024 if match else 0  # none once the program has ended
 
     def read(self, most=65536, wait=0.02):
         """Reads up to most bytes and answers what was asked; False once the program is gone."""
+        if self.most_memory_bytes is not None and self.resident_bytes() > self.most_memory_bytes:
+            os.kill(self.pid, 9)
+            os.waitpid(self.pid, 0)
+            os.close(self.fd)
+            raise AssertionError("the program took more than %d bytes" % self.most_memory_bytes)
         ready, _, _ = select.select([self.fd], [], [], wait)
-        if ready:
-            try:
-                chunk = os.read(self.fd, most)
-            except OSError:  # the program has ended and the pseudo-terminal is closed
-                return False
-            if not chunk:
-                return False
-            self.output += chunk
+        if not ready:
+            return True
+        try:
+            chunk = os.read(self.fd, most)
+        except OSError:  # the program has ended and the pseudo-terminal is closed
+            return False
+        if not chunk:
+            return False
+        read_before = len(self.output)
+        self.output += chunk
         for query, answer in self.queries.items():
-            for _ in range(self.output.count(query) - self.answered[query]):
+            # The queries that end in what was read now, so that a long run is read in one pass.
+            asked = self.output.count(query, max(0, read_before - len(query) + 1))
+            for _ in range(asked):
                 os.write(self.fd, answer)
-            self.answered[query] = self.output.count(query)
+            self.answered[query] += asked
         return True
 
     def read_until(self, condition, what):
@@ -454,16 +486,19 @@ class PseudoTerminal:
         deadline = min(time.monotonic() + TIMEOUT_SECONDS, ENDS_BY)
         while time.monotonic() < deadline and self.read():
             pass
-        ended, status = os.waitpid(self.pid, os.WNOHANG)
+        ended, status, usage = os.wait4(self.pid, os.WNOHANG)
         grace = time.monotonic() + 2
         while ended == 0 and time.monotonic() < grace:
             time.sleep(0.05)
-            ended, status = os.waitpid(self.pid, os.WNOHANG)
+            ended, status, usage = os.wait4(self.pid, os.WNOHANG)
         if ended == 0:
             os.kill(self.pid, 9)
             os.waitpid(self.pid, 0)
             os.close(self.fd)
             raise AssertionError("the program did not end: %r" % self.output[-300:])
+        # The modes of the terminal side, read through this side, which outlives the program.
+        self.modes_after = termios.tcgetattr(self.fd)
+        self.peak_memory_bytes = usage.ru_maxrss * 1024
         os.close(self.fd)
         return os.waitstatus_to_exitcode(status)
 
@@ -611,6 +646,62 @@ class PseudoTerminalTest(unittest.TestCase):
                     self.assertFalse(any(byte < 0x20 or byte == 0x7f for byte in lines[0]),
                                      lines[0][:300])
                     self.assertLess(len(lines[0]), 300)
+
+    def test_a_terminal_larger_than_any_screen(self):
+        """Sizes that stty or a serial line can set: the picture at the most cells or pixels that
+        zorva-term(6) states, centred, drawn in memory of that size; Escape ends the run at once
+        and gives the modes back."""
+        columns, rows = MOST_PICTURE_CELLS
+        width, height = LARGEST_IMAGE
+        for name, size, pixels, terminal_has, drawn_as, place in (
+                ("10000 x 10000 cells", (10000, 10000), (0, 0), {}, "cells",
+                 ((10000 - columns) // 2, (10000 - rows) // 2, columns, rows)),
+                ("7000 x 7000 cells", (7000, 7000), (0, 0), {}, "cells",
+                 ((7000 - columns) // 2, (7000 - rows) // 2, columns, rows)),
+                # Cells of 819 x 2730 pixels: the image in their middle, to a cell.
+                ("sixel, 65535 x 65535 pixels", (80, 24), (65535, 65535), {"sixel": True},
+                 "sixel graphics", ((80 * 819 - width) // 2 // 819,
+                                    (23 * 2730 - height) // 2 // 2730, width, height)),
+                ("kitty graphics, 65535 x 65535 pixels", (80, 24), (65535, 65535),
+                 {"kitty_graphics": True}, "kitty graphics",
+                 ((80 * 819 - width) // 2 // 819, (24 * 2730 - height) // 2 // 2730, width,
+                  height))):
+            with self.subTest(name):
+                # AddressSanitizer's quarantine of freed memory is held small: it is not the
+                # program's own (and without a sanitizer the setting is read by nothing).
+                sanitizer = ":".join(filter(None, (os.environ.get("ASAN_OPTIONS"),
+                                                   "quarantine_size_mb=16")))
+                terminal = PseudoTerminal(size=size, pixels=pixels,
+                                          environment={"ASAN_OPTIONS": sanitizer},
+                                          most_memory_bytes=MOST_MEMORY_BYTES, **terminal_has)
+                terminal.read_until(lambda: terminal.frames() >= 2, "two frames")
+                terminal.type(b"\x1b")
+                self.assertEqual(terminal.finish(), 0, terminal.output[-300:])
+                self.assertEqual(terminal.report()[3], drawn_as)
+                self.assertEqual(terminal.modes_after, terminal.modes_before)
+                self.assertLess(terminal.peak_memory_bytes, MOST_MEMORY_BYTES)
+                self.assertEqual(self.picture_place(terminal.output, drawn_as), place)
+
+    def picture_place(self, output, drawn_as):
+        """Where the first frame was drawn: its top left cell (from 0) and its size, in cells
+        (from its cursor moves, a row of cells each) or in pixels (from the image's own keys)."""
+        if drawn_as == "kitty graphics":
+            row, column, keys = re.search(rb"\x1b\[(\d+);(\d+)H\x1b_G([^\x1b;]*)", output).groups()
+            keys = dict(key.split(b"=") for key in keys.split(b","))
+            return int(column) - 1, int(row) - 1, int(keys[b"s"]), int(keys[b"v"])
+        if drawn_as == "sixel graphics":
+            row, column, width, height = re.search(
+                rb'\x1b\[(\d+);(\d+)H\x1b7\x1bP[0-9;]*q"1;1;(\d+);(\d+)', output).groups()
+            return int(column) - 1, int(row) - 1, int(width), int(height)
+        # The first frame writes every cell: a move to the start of each row, then its cells.
+        first = output[:output.index(b"\x1b[5n")]
+        moves = [(int(row), int(column)) for row, column in
+                 re.findall(rb"\x1b\[(\d+);(\d+)H", first)]
+        cells = re.sub(rb"\x1b\[[0-9;]*[A-Za-z]", b"", first[first.index(b"\x1b[%d;%dH" % moves[0]):])
+        top, left = moves[0]
+        rows = len({row for row, _ in moves})
+        self.assertTrue(all(column == left for _, column in moves))
+        return left - 1, top - 1, len(cells.decode()) // rows, rows
 
     def test_a_hang_up_ends_the_run(self):
         terminal = PseudoTerminal()
