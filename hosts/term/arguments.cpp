@@ -29,6 +29,11 @@ constexpr Entry kSignals[] = {
     {"SIGTERM, SIGHUP", "end the demo as Escape held does"},
     {"SIGTSTP, SIGCONT", "(Ctrl-Z, fg) give the terminal back while stopped, and take it again"},
     {"SIGWINCH", "the terminal's new size: the picture is fitted to it and drawn afresh"},
+    {"SIGQUIT",
+     "(Ctrl-\\) gives the terminal back, then ends the program as SIGQUIT does (the shell sees "
+     "131); so do the other signals whose default action ends a process: SIGUSR1, SIGUSR2, "
+     "SIGALRM, SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGXCPU, SIGXFSZ, SIGSTKFLT and the real-time "
+     "signals, each with the status 128 plus its number"},
 };
 
 constexpr Entry kEnvironment[] = {

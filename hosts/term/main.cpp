@@ -13,6 +13,7 @@
 #include "hosts/native/terminal_console.h"
 #include "hosts/term/arguments.h"
 #include "hosts/term/display_settings.h"
+#include "hosts/term/ending_signals.h"
 #include "hosts/term/job_signals.h"
 #include "hosts/term/term_pc.h"
 #include "hosts/term/terminal_session.h"
@@ -75,6 +76,7 @@ int main(int argc, char** argv) {
   const bool report_figures = pc::term::FiguresSettingFromEnvironment();
   pc::native::WatchSignals();
   pc::term::WatchJobSignals();
+  pc::term::WatchEndingSignals();
   pc::native::TerminalConsole console;
   const auto host =
       std::make_unique<pc::term::TermPc>(frames_per_second, settings, session, console);
@@ -82,6 +84,8 @@ int main(int argc, char** argv) {
   pc::emulated::MachineConfig config;
   config.environment = environ;
   const int exit_code = host->RunDemo(config);
+  // One that came as the terminal was given back at the end.
+  if (const int ending = pc::term::EndingSignal(); ending != 0) pc::term::EndBySignal(ending);
   std::fflush(stdout);
   if (report_figures) ReportFigures(*host);
   return exit_code;

@@ -12,6 +12,7 @@
 #include "hosts/native/key_map.h"
 #include "hosts/native/pacing.h"
 #include "hosts/native/signals.h"
+#include "hosts/term/ending_signals.h"
 #include "hosts/term/job_signals.h"
 #include "picture/frame_pixels.h"
 #include "platform/keyboard.h"
@@ -92,7 +93,7 @@ void TermPc::QueryTerminal() {
         sixel = event.value == 1;
       }
     }
-    if (native::EndRequested()) break;
+    if (native::EndRequested() || EndingSignal() != 0) break;
   }
   const Pixels pixels = ChoosePixels(settings_.pixels, kitty_graphics, sixel);
   if (pixels != Pixels::kCells) {
@@ -328,6 +329,12 @@ bool TermPc::TakeInput(double now) {
 }
 
 void TermPc::HandleSignals() {
+  // Ended from inside the run, as _exit would end it: no destructor runs, and none needs to
+  // once the terminal is given back.
+  if (EndingSignal() != 0) {
+    Leave();
+    EndBySignal(EndingSignal());
+  }
   if (native::TakeInterrupt()) emulated::PressCtrlBreak();
   if (native::EndRequested()) end_requested_ = true;
   if (TakeSuspendRequest()) Suspend();

@@ -140,8 +140,9 @@ class Tmux:
         env = " ".join("%s=%s" % (name, shlex.quote(value)) for name, value in environment.items())
         script = os.path.join(self.files, "run.sh")
         with open(script, "w") as f:
-            # The shell outlives a Ctrl-C, which goes to the program and the shell alike.
-            f.write("trap : INT\n")
+            # The shell outlives a Ctrl-C or a Ctrl-\\, which go to the program and the shell
+            # alike; and a program ended by SIGQUIT leaves no core behind.
+            f.write("trap : INT QUIT\nulimit -c 0\n")
             f.write("stty -a > %s/stty-before\n" % self.files)
             if gated:
                 # Held until go() says so, for what must be in place before the first byte.
@@ -264,11 +265,13 @@ class TerminalTest(unittest.TestCase):
         self.assertEqual(tmux.wait_for_exit(), 0)
 
     def assert_given_back(self, tmux, lines):
-        """The terminal as it was: the main screen with the farewell, then the given lines, and
-        the same modes (stty -a) as before the run."""
+        """The terminal as it was: the main screen with the given lines (the farewell, or nothing
+        where the program did not end itself), and the same modes (stty -a) as before the run."""
         text = wait_for(lambda: tmux.exit_code() is not None and tmux.text(), "the end")
         shown = [line for line in text.splitlines() if line.strip()]
         self.assertEqual(shown[:len(lines)], lines, text)
+        if not lines:
+            self.assertNotIn(FAREWELL, text)
         self.assertEqual(tmux.file("stty-after"), tmux.file("stty-before"))
         self.assertNotIn("\x1b[?1049h", tmux.screen(), "the main screen shows")
 
@@ -287,7 +290,12 @@ class TerminalTest(unittest.TestCase):
                 ("Escape", escape, 0, [FAREWELL]),
                 ("Ctrl-C, then Escape", interrupt_then_escape, 255, [FAREWELL, "^C"]),
                 ("SIGTERM", signal(15), 0, [FAREWELL]),
-                ("SIGHUP", signal(1), 0, [FAREWELL])):
+                ("SIGHUP", signal(1), 0, [FAREWELL]),
+                # The signals that end a process: the terminal given back, then the end as the
+                # signal's own, the status 128 + its number, as the shell sees it.
+                ("Ctrl-\\", lambda tmux: tmux.keys("-H", "1c"), 128 + 3, []),
+                ("SIGUSR1", signal(10), 128 + 10, []),
+                ("SIGRTMIN+1", signal(35), 128 + 35, [])):
             with self.subTest(name):
                 tmux = self.start()
                 self.wait_for_frame_0(tmux, 80, 24, "256")
