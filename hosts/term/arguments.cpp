@@ -43,7 +43,8 @@ constexpr Entry kEnvironment[] = {
      "kitty (kitty graphics), sixel or cells: how the picture is drawn; by default kitty "
      "graphics where the terminal answers their query, else sixel where its device attributes "
      "list it, else cells; inside tmux or GNU screen cells, since their answers say nothing of the "
-     "terminal outside. An image needs the terminal's size in pixels: without it, cells"},
+     "terminal outside, and on a console without images (TERM linux, cons25, wsvt25, vt100, "
+     "vt102 or vt220). An image needs the terminal's size in pixels: without it, cells"},
     {"ZORVA_TERM_COLOURS",
      "truecolour, 256 (the 240 colours of the xterm cube and greys) or 16; by default truecolour "
      "where COLORTERM is truecolor or 24bit, 256 where TERM has 256color, else 16"},

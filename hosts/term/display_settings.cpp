@@ -102,7 +102,13 @@ Pixels DefaultPixels(const char* tmux, const char* sty, const char* term) {
     return term != nullptr && std::strncmp(term, name, std::strlen(name)) == 0;
   };
   const bool multiplexed = set(tmux) || set(sty) || starts("tmux") || starts("screen");
-  return multiplexed ? Pixels::kCells : Pixels::kBest;
+  // The consoles of Linux, FreeBSD and NetBSD, and DEC's terminals before the VT330, show no
+  // image.
+  bool console = false;
+  for (const char* name : {"linux", "cons25", "wsvt25", "vt100", "vt102", "vt220"}) {
+    console = console || starts(name);
+  }
+  return multiplexed || console ? Pixels::kCells : Pixels::kBest;
 }
 
 DisplaySettings DisplaySettingsFromEnvironment() {

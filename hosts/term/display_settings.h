@@ -35,7 +35,8 @@ Pixels ChoosePixels(Pixels asked, bool kitty_graphics_answered, bool sixel_liste
 // The pixels to use unless ZORVA_TERM_PIXELS says otherwise: cells inside a terminal
 // multiplexer (tmux sets TMUX, GNU screen STY, and both name themselves in TERM), whose answers
 // tell of the multiplexer and nothing of the terminal outside it, which may show no image at
-// all; elsewhere kBest. Any of the three may be null.
+// all; cells on a terminal that TERM names as one without images (linux, the Linux console, and
+// the like); elsewhere kBest. Any of the three may be null.
 Pixels DefaultPixels(const char* tmux, const char* sty, const char* term);
 
 // The colours that COLORTERM and TERM promise: truecolor or 24bit in COLORTERM, then 256color in

@@ -27,10 +27,11 @@ namespace {
 constexpr int kKittyKeyFlags = 1 | 2 | 8;
 // Asks whether the terminal has kitty graphics (a query that stores nothing), for the kitty
 // protocol's flags, then for the device attributes (which list sixel graphics where the terminal
-// has them), which every terminal answers: an answer to the last without one to the first two
+// has them), which every terminal answers: an answer to the last without one to the others
 // means neither. The image id is PixelCanvas::kKittyImageId.
-constexpr char kQuery[] = "\x1B_Gi=7031,s=1,v=1,a=q,t=d,f=24;AAAA\x1B\\\x1B[?u\x1B[c";
+constexpr char kKittyGraphicsQuery[] = "\x1B_Gi=7031,s=1,v=1,a=q,t=d,f=24;AAAA\x1B\\";
 static_assert(PixelCanvas::kKittyImageId == 7031);
+constexpr char kKeysAndAttributesQuery[] = "\x1B[?u\x1B[c";
 // How long the terminal may take to answer at the start (over a slow link, say).
 constexpr double kQuerySeconds = 2.0;
 // The status request sent after each frame; its answer says the terminal has taken the frame.
@@ -77,7 +78,12 @@ int TermPc::RunDemo(const emulated::MachineConfig& config) {
 }
 
 void TermPc::QueryTerminal() {
-  session_.WriteAll(kQuery, sizeof kQuery - 1);
+  // The kitty graphics query only where its answer chooses how to draw: a terminal that does not
+  // know the APC sequence may show it or keep it (tmux 3.3 makes it the pane's title).
+  if (settings_.pixels == Pixels::kBest) {
+    session_.WriteAll(kKittyGraphicsQuery, sizeof kKittyGraphicsQuery - 1);
+  }
+  session_.WriteAll(kKeysAndAttributesQuery, sizeof kKeysAndAttributesQuery - 1);
   const double deadline = Now() + kQuerySeconds;
   bool kitty = false, kitty_graphics = false, sixel = false;
   while (!status_answered_ && Now() < deadline) {

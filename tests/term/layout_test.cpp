@@ -124,7 +124,7 @@ TEST(DisplaySettings, PixelsTheBestTheTerminalAnswersUnlessAsked) {
   }
 }
 
-TEST(DisplaySettings, CellsInsideAMultiplexerUnlessAsked) {
+TEST(DisplaySettings, CellsInsideAMultiplexerOrOnAConsoleUnlessAsked) {
   const struct {
     const char* tmux;
     const char* sty;
@@ -139,6 +139,13 @@ TEST(DisplaySettings, CellsInsideAMultiplexerUnlessAsked) {
       {nullptr, nullptr, "xterm-kitty", Pixels::kBest},
       {nullptr, nullptr, "st-screen", Pixels::kBest},
       {nullptr, nullptr, nullptr, Pixels::kBest},
+      {nullptr, nullptr, "linux", Pixels::kCells},  // the Linux console
+      {nullptr, nullptr, "linux-16color", Pixels::kCells},
+      {nullptr, nullptr, "cons25", Pixels::kCells},
+      {nullptr, nullptr, "wsvt25", Pixels::kCells},
+      {nullptr, nullptr, "vt220", Pixels::kCells},
+      {nullptr, nullptr, "vt100", Pixels::kCells},
+      {nullptr, nullptr, "vt340", Pixels::kBest},  // sixel graphics
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(pc::term::DefaultPixels(c.tmux, c.sty, c.term), c.pixels)

@@ -264,6 +264,20 @@ class TerminalTest(unittest.TestCase):
         tmux.keys("Escape")
         self.assertEqual(tmux.wait_for_exit(), 0)
 
+    def test_the_pane_title_is_left_as_it_was(self):
+        for name, settings in (("by default", {}), ("cells asked", {"ZORVA_TERM_PIXELS": "cells"}),
+                               ("TERM=linux", {"TERM": "linux"})):
+            with self.subTest(name):
+                tmux = self.start(gated=True, **settings)
+                tmux.tmux("select-pane", "-t", "test", "-T", "the title before")
+                tmux.go()
+                self.wait_for_frame_0(tmux, 80, 24, "256")
+                tmux.keys("Escape")
+                self.assertEqual(tmux.wait_for_exit(), 0)
+                title = tmux.tmux("display-message", "-p", "-t", "test", "#{pane_title}")
+                self.assertEqual(title, "the title before\n")
+                tmux.close()
+
     def assert_given_back(self, tmux, lines):
         """The terminal as it was: the main screen with the given lines (the farewell, or nothing
         where the program did not end itself), and the same modes (stty -a) as before the run."""
@@ -594,6 +608,25 @@ class PseudoTerminalTest(unittest.TestCase):
                 # Then the terminal is given back, and the farewell written on it.
                 end = terminal.output
                 self.assertLess(end.rindex(b"\x1b[?1049l"), end.rindex(FAREWELL.encode()))
+
+    def test_the_kitty_graphics_query_only_where_its_answer_can_matter(self):
+        """A terminal that does not know the query's APC sequence may show it, or keep it (tmux
+        3.3 makes it the pane's title): it is sent only where the answer chooses how to draw."""
+        for name, environment, asked in (
+                ("a terminal of its own", {}, True),
+                ("cells asked", {"ZORVA_TERM_PIXELS": "cells"}, False),
+                ("sixel asked", {"ZORVA_TERM_PIXELS": "sixel"}, False),
+                ("kitty graphics asked", {"ZORVA_TERM_PIXELS": "kitty"}, False),
+                ("inside tmux", {"TMUX": "/tmp/tmux-0/default,1,0"}, False),
+                ("inside GNU screen", {"STY": "1.pts-0.host", "TERM": "screen-256color"}, False),
+                ("the Linux console", {"TERM": "linux"}, False)):
+            with self.subTest(name):
+                terminal = PseudoTerminal(kitty_graphics=True, pixels=(320, 192),
+                                          environment=environment)
+                terminal.read_until(lambda: terminal.frames() >= 1, "first frame")
+                terminal.type(b"\x1b")
+                self.assertEqual(terminal.finish(), 0, terminal.output[-300:])
+                self.assertEqual(PseudoTerminal.KITTY_GRAPHICS_QUERY in terminal.output, asked)
 
     def assert_kitty_images(self, output):
         # The room is 320 x 192 pixels: 256 x 192 at column 9, row 1. Each frame is the one
