@@ -20,7 +20,11 @@ constexpr int kStuckMilliseconds = 10'000;
 // colours reset and the screen cleared; and back. The kitty protocol keeps a stack of flags for
 // each screen, so they are pushed on the alternate one and popped before leaving it.
 constexpr char kEnterScreen[] = "\x1B[?1049h\x1B[?25l\x1B[?7l\x1B[0m\x1B[2J";
-constexpr char kLeaveScreen[] = "\x1B[0m\x1B[?7h\x1B[?25h\x1B[?1049l";
+// The screen is cleared and the cursor put home before it is left: where there is an alternate
+// screen that clears only it, and the main one comes back as it was; where there is none (GNU
+// screen by default, mosh), the frames were drawn on the main screen, and what comes after
+// starts on its first line rather than in the middle of the last frame.
+constexpr char kLeaveScreen[] = "\x1B[0m\x1B[2J\x1B[H\x1B[?7h\x1B[?25h\x1B[?1049l";
 constexpr char kPopKeyFlags[] = "\x1B[<u";
 
 }  // namespace

@@ -318,6 +318,29 @@ class TerminalTest(unittest.TestCase):
                 self.assert_given_back(tmux, lines)
                 tmux.close()
 
+    def test_the_farewell_on_a_clean_screen_with_or_without_an_alternate_screen(self):
+        """With an alternate screen, the main one is as it was before the run, and the farewell
+        follows what it showed; without one (GNU screen by default, mosh: here tmux with its
+        alternate-screen option off), the frames were drawn on the main screen, and the farewell
+        starts the first line of that screen cleared."""
+        command = "sh -c %s" % shlex.quote("echo 'before the run'; exec %s" %
+                                            shlex.quote(ZORVA_TERM))
+        for name, alternate_screen, lines in (
+                ("an alternate screen", "on", ["before the run", FAREWELL]),
+                ("no alternate screen", "off", [FAREWELL])):
+            with self.subTest(name):
+                tmux = self.start(command=command, gated=True, ZORVA_TERM_STATS="0")
+                tmux.tmux("set-option", "-w", "-t", "test", "alternate-screen", alternate_screen)
+                tmux.go()
+                self.wait_for_frame_0(tmux, 80, 24, "256")
+                tmux.keys("Escape")
+                self.assertEqual(tmux.wait_for_exit(), 0)
+                text = tmux.text()
+                self.assertEqual(text.splitlines()[:len(lines)], lines, text)
+                self.assertEqual([line for line in text.splitlines() if line.strip()], lines, text)
+                self.assertNotIn("\x1b[48;5;", tmux.screen(), "no colour of a frame is left")
+                tmux.close()
+
     def test_ctrl_z_and_fg_give_the_terminal_back_and_take_it_again(self):
         shell = "PS1='$ ' bash --norc --noprofile -i"
         tmux = self.start(command=shell)
