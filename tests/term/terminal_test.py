@@ -640,7 +640,7 @@ class PseudoTerminalTest(unittest.TestCase):
                 ("cells asked", {"ZORVA_TERM_PIXELS": "cells"}, False),
                 ("sixel asked", {"ZORVA_TERM_PIXELS": "sixel"}, False),
                 ("kitty graphics asked", {"ZORVA_TERM_PIXELS": "kitty"}, False),
-                ("inside tmux", {"TMUX": "/tmp/tmux-0/default,1,0"}, False),
+                ("inside tmux", {"TMUX": "tmux-socket,1,0"}, False),
                 ("inside GNU screen", {"STY": "1.pts-0.host", "TERM": "screen-256color"}, False),
                 ("the Linux console", {"TERM": "linux"}, False)):
             with self.subTest(name):
