@@ -37,6 +37,11 @@ constexpr Entry kEnvironment[] = {
     {"ZORVA_SCALE",
      "sharp (the default: the largest 4:3 area, sharply scaled) or whole (whole multiples of "
      "320 x 200 only)"},
+    {"ZORVA_VSYNC",
+     "on (the default: the newest due frame once a display refresh, without a tear line where "
+     "the display can sync) or off (each frame as soon as it is composed)"},
+    {"ZORVA_WINDOW_STATS",
+     "set to 1: at the end, one line on standard error with the frames due, shown and left out"},
     {"XDG_PICTURES_DIR",
      "where screenshots go (else as user-dirs.dirs says, else the home folder)"},
     {"SDL_RENDER_DRIVER", "chooses SDL's renderer by hand"},

@@ -1,6 +1,7 @@
 // zorva: the demo in a desktop window, played until Escape is held.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "hosts/native/exit_codes.h"
@@ -9,6 +10,7 @@
 #include "hosts/native/signals.h"
 #include "hosts/native/terminal_console.h"
 #include "hosts/sdl/arguments.h"
+#include "hosts/sdl/refresh_schedule.h"
 #include "hosts/sdl/sdl_pc.h"
 #include "platform/emulated/machine.h"
 
@@ -27,6 +29,26 @@ pc::view::Scaling ScalingSetting() {
   return scaling;
 }
 
+bool VsyncSetting() {
+  bool vsync = true;
+  const char* value = std::getenv("ZORVA_VSYNC");
+  if (value != nullptr && !pc::sdl::ParseVsync(value, &vsync)) {
+    std::fprintf(stderr,
+                 "zorva: ZORVA_VSYNC=\"%s\" is neither \"on\" nor \"off\"; showing the newest "
+                 "frame once a display refresh\n",
+                 value);
+  }
+  return vsync;
+}
+
+void ReportFigures(const pc::sdl::SdlPc& host) {
+  const char* value = std::getenv("ZORVA_WINDOW_STATS");
+  if (value == nullptr || std::strcmp(value, "1") != 0) return;
+  char line[256];
+  pc::sdl::DescribeFigures(host.schedule(), line, sizeof line);
+  std::fprintf(stderr, "zorva: %s\n", line);
+}
+
 }  // namespace
 
 // The demo takes no arguments; the command line is read only to answer --help and --version.
@@ -35,7 +57,8 @@ int main(int argc, char** argv) {
   pc::native::WatchSignals();
   const double frames_per_second = pc::native::FramesPerSecondSetting("zorva");
   pc::native::TerminalConsole console;
-  const auto host = std::make_unique<pc::sdl::SdlPc>(frames_per_second, ScalingSetting(), console);
+  const auto host = std::make_unique<pc::sdl::SdlPc>(frames_per_second, ScalingSetting(),
+                                                     VsyncSetting(), console);
   const char* problem = "";
   if (!host->Open(&problem)) {
     std::fprintf(stderr,
@@ -49,5 +72,6 @@ int main(int argc, char** argv) {
   config.environment = environ;
   const int exit_code = host->RunDemo(config);
   std::fflush(stdout);
+  ReportFigures(*host);
   return exit_code;
 }

@@ -1,7 +1,9 @@
 #include "hosts/sdl/refresh_schedule.h"
 
 #include <algorithm>
+#include <cinttypes>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace pc::sdl {
@@ -66,6 +68,31 @@ ShowPlan RefreshSchedule::Plan(double now) {
   next_tick_ =
       std::max(next_tick_ + 1, std::floor((show_at - tick_origin_) / refresh_seconds_) + 1);
   return {show_at, true, false, next_due};
+}
+
+void DescribeFigures(const RefreshSchedule& schedule, char* line, std::size_t size) {
+  const FrameFigures& figures = schedule.figures();
+  char sync[64];
+  switch (schedule.sync()) {
+    case DisplaySync::kOff:
+      std::snprintf(sync, sizeof sync, "each frame shown as soon as it is composed");
+      break;
+    case DisplaySync::kPresentWaits:
+      std::snprintf(sync, sizeof sync, "each present waits for the display's refresh");
+      break;
+    case DisplaySync::kTimed:
+      std::snprintf(sync, sizeof sync, "presents timed to a %.0f Hz refresh",
+                    1 / schedule.refresh_seconds());
+      break;
+    case DisplaySync::kCompositor:
+      std::snprintf(sync, sizeof sync, "a frame shown whenever the compositor asks");
+      break;
+  }
+  std::snprintf(line, size,
+                "%" PRIu64 " frames due in %.3f s, %" PRIu64 " shown, %" PRIu64
+                " left out (%" PRIu64 " behind the pace); %s",
+                figures.due, figures.last_poll - figures.first_poll, figures.shown,
+                figures.due - figures.shown, figures.behind, sync);
 }
 
 }  // namespace pc::sdl

@@ -3,6 +3,7 @@
 // frame is composed at its pace); the display takes at most one picture a refresh, so on a 60 Hz
 // display the window shows the newest due frame once a refresh, 60 of the 70.086 frames a second
 // evenly spaced, and leaves the others out. Times are seconds on a steady clock.
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/emulated/frame_pacer.h"
@@ -67,5 +68,9 @@ class RefreshSchedule {
   double next_tick_ = 0;
   FrameFigures figures_;
 };
+
+// The line that ZORVA_WINDOW_STATS=1 writes at the end of a run, without the program's name: the
+// frames due and in how long, those shown and left out, and how the pictures met the refresh.
+void DescribeFigures(const RefreshSchedule& schedule, char* line, std::size_t size);
 
 }  // namespace pc::sdl

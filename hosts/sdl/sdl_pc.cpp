@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -119,6 +121,24 @@ bool IsSoftwareRenderer(SDL_Renderer* renderer) {
   return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
+bool RendererWaitsForRefresh(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+}
+
+// Black all around the picture's area, in pixels rows pitch pixels apart.
+void FillAround(const PixelRows& rows, const Area& area) {
+  for (int y = 0; y < rows.height; ++y) {
+    std::uint32_t* row = rows.pixels + static_cast<std::ptrdiff_t>(y) * rows.pitch;
+    if (y < area.y || y >= area.y + area.height) {
+      std::fill(row, row + rows.width, 0u);
+    } else {
+      std::fill(row, row + area.x, 0u);
+      std::fill(row + area.x + area.width, row + rows.width, 0u);
+    }
+  }
+}
+
 Size DesktopSize() {
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0)
@@ -128,13 +148,16 @@ Size DesktopSize() {
 
 }  // namespace
 
-SdlPc::SdlPc(double frames_per_second, Scaling scaling, native::TerminalConsole& console)
+SdlPc::SdlPc(double frames_per_second, Scaling scaling, bool vsync,
+             native::TerminalConsole& console)
     : frames_per_second_(frames_per_second),
       scaling_(scaling),
+      vsync_(vsync),
       console_(console),
-      pacer_(frames_per_second, kDefaultRefreshSeconds) {}
+      schedule_(frames_per_second, DisplaySync::kOff, kDefaultRefreshSeconds) {}
 
 SdlPc::~SdlPc() {
+  wayland_.Close();
   if (scaled_ != nullptr) SDL_FreeSurface(scaled_);
   if (prescaled_ != nullptr) SDL_DestroyTexture(prescaled_);
   if (frame_ != nullptr) SDL_DestroyTexture(frame_);
@@ -169,9 +192,9 @@ bool SdlPc::Open(const char** problem) {
   OpenRenderer();
   // After the renderer, since trying one may have replaced the window.
   SDL_SetWindowMinimumSize(window_, kScreenWidth, kScreenHeight * 6 / 5);  // the picture at 1×
-  if (renderer_ == nullptr && SDL_GetWindowSurface(window_) == nullptr) {
+  if (renderer_ == nullptr && !wayland_.is_open() && SDL_GetWindowSurface(window_) == nullptr) {
     *problem = SDL_GetError();
-    return false;
+    if (!wayland_.Open(window_)) return false;
   }
 
   SDL_ShowWindow(window_);
@@ -179,30 +202,46 @@ bool SdlPc::Open(const char** problem) {
   SurviveWindowDestruction(window_);
 
   SDL_DisplayMode mode;
-  const bool refresh_known = SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0;
-  pacer_ = emulated::FramePacer(frames_per_second_,
-                                refresh_known ? 1.0 / mode.refresh_rate : kDefaultRefreshSeconds);
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  const bool refresh_known =
+      display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0;
+  schedule_ = RefreshSchedule(frames_per_second_, SyncOfDisplay(),
+                              refresh_known ? 1.0 / mode.refresh_rate : kDefaultRefreshSeconds);
   Upload();
   Show();
   return true;
+}
+
+// How the window's pictures can meet the display's refresh. A renderer whose present waits for
+// it does so itself; a compositor that asks for pictures says when; SDL 2's window surface on
+// X11 is copied to the window at once (XShmPutImage), so its presents are timed to the refresh.
+DisplaySync SdlPc::SyncOfDisplay() const {
+  if (!vsync_) return DisplaySync::kOff;
+  if (renderer_ != nullptr) {
+    return RendererWaitsForRefresh(renderer_) ? DisplaySync::kPresentWaits : DisplaySync::kTimed;
+  }
+  return wayland_.is_open() ? DisplaySync::kCompositor : DisplaySync::kTimed;
+}
+
+bool SdlPc::DrawsInWindowMemory() {
+  return SDL_GetWindowSurface(window_) != nullptr || wayland_.Open(window_);
 }
 
 // A renderer that draws on the graphics processor, when there is one. Drawing in software (SDL's
 // software renderer, or a software OpenGL such as Mesa's llvmpipe) is cheapest without one: the
 // picture is then scaled here straight into the window's surface, where the window has one.
 void SdlPc::OpenRenderer() {
-  if (!IsSet("SDL_RENDER_DRIVER") && !MayHaveGraphicsProcessor() &&
-      SDL_GetWindowSurface(window_) != nullptr) {
-    return;
-  }
-  // No vertical sync: waiting for a 60 Hz display would hold a 70 Hz run back.
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
+  if (!IsSet("SDL_RENDER_DRIVER") && !MayHaveGraphicsProcessor() && DrawsInWindowMemory()) return;
+  // A present that waits for the refresh holds the demo back by no more than it: a frame that
+  // comes late is shown at once, and one whose successor is due is left out (frame_pacer.h).
+  const Uint32 flags = SDL_RENDERER_TARGETTEXTURE | (vsync_ ? SDL_RENDERER_PRESENTVSYNC : 0);
+  renderer_ = SDL_CreateRenderer(window_, -1, flags);
   if (renderer_ != nullptr && (IsSoftwareRenderer(renderer_) ||
                                (!IsSet("SDL_RENDER_DRIVER") && OpenGlInSoftware(renderer_)))) {
     SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;
-    if (SDL_GetWindowSurface(window_) != nullptr) return;
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
+    if (DrawsInWindowMemory()) return;
+    renderer_ = SDL_CreateRenderer(window_, -1, flags);
   }
   if (renderer_ != nullptr) {
     frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
@@ -225,12 +264,12 @@ int SdlPc::RunDemo(const emulated::MachineConfig& config) {
 void SdlPc::OnKeyboardPoll(std::uint32_t poll) {
   last_poll_ = poll;
   HandleSignals();
-  const emulated::PollPlan plan = pacer_.Plan(Now());
-  WaitUntil(plan.show_at);
+  const ShowPlan plan = schedule_.Plan(Now());
+  WaitUntil(plan.hold_until);
   // Unpaced, the window's events are taken with the frames it shows, once a display refresh.
-  if (plan.present) {
+  if (plan.show && (!plan.when_asked || WaitUntilAsked(plan.give_up_at))) {
     Upload();
-    Show();
+    if (Show()) schedule_.Shown();
     // A key press ends the batch, so that the program sees it before a release that came with it.
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0 && !HandleEvent(event)) {
@@ -274,12 +313,12 @@ void SdlPc::Upload() {
   if (renderer_ != nullptr) SDL_UpdateTexture(frame_, nullptr, pixels_, kScreenWidth * 4);
 }
 
-void SdlPc::Show() {
+bool SdlPc::Show() {
   if (renderer_ != nullptr) {
     ShowThroughRenderer();
-  } else {
-    ShowOnWindowSurface();
+    return true;
   }
+  return wayland_.is_open() ? ShowOnWayland() : ShowOnWindowSurface();
 }
 
 // The window's icon is the installed one: frame ZORVA_ICON_FRAME (unpaced, the first shown from
@@ -357,9 +396,9 @@ bool SdlPc::UsePrescaled(int width, int height) {
 
 // SharpScaler writes the picture into the window's memory, black around it. A surface of another
 // pixel layout than 0xXXRRGGBB gets the picture through a surface of that layout and SDL's blit.
-void SdlPc::ShowOnWindowSurface() {
+bool SdlPc::ShowOnWindowSurface() {
   SDL_Surface* window = SDL_GetWindowSurface(window_);
-  if (window == nullptr) return;
+  if (window == nullptr) return false;
   const Area area = PictureIn({window->w, window->h});
   const SDL_Rect outside[] = {
       {0, 0, window->w, area.y},
@@ -382,7 +421,25 @@ void SdlPc::ShowOnWindowSurface() {
       SDL_BlitSurface(scaled_, nullptr, window, &target);
     }
   }
-  SDL_UpdateWindowSurface(window_);
+  return SDL_UpdateWindowSurface(window_) == 0;
+}
+
+// As on the window's surface, into a buffer of the window's size in pixels.
+bool SdlPc::ShowOnWayland() {
+  Size size;
+  SDL_GetWindowSizeInPixels(window_, &size.width, &size.height);
+  const PixelRows canvas = wayland_.Canvas(size.width, size.height);
+  if (canvas.pixels == nullptr) return false;
+  const Area area = PictureIn({canvas.width, canvas.height});
+  FillAround(canvas, area);
+  if (area.width > 0) {
+    scaler_.Resize(area.width, area.height);
+    scaler_.Scale(pixels_,
+                  canvas.pixels + static_cast<std::ptrdiff_t>(area.y) * canvas.pitch + area.x,
+                  canvas.pitch);
+  }
+  wayland_.Commit(Now());
+  return true;
 }
 
 bool SdlPc::UseScaledSurface(int width, int height) {
@@ -408,6 +465,22 @@ void SdlPc::WaitUntil(double due) {
         wait_ms < kLongestEventWaitMs ? static_cast<int>(wait_ms) : kLongestEventWaitMs;
     SDL_Event event;
     if (events_.Next(&event, event_wait_ms) && HandleEvent(event)) return;
+  }
+}
+
+bool SdlPc::WaitUntilAsked(double give_up_at) {
+  for (;;) {
+    HandleSignals();
+    const double now = Now();
+    if (wayland_.Asked(now)) return true;
+    if (end_requested_ || now >= give_up_at) return false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+      // A key press goes to the program at once, as in WaitUntil.
+      if (HandleEvent(event)) return wayland_.Asked(Now());
+    }
+    const double wait_ms = std::ceil((give_up_at - now) * 1000);
+    wayland_.Wait(wait_ms < kLongestEventWaitMs ? static_cast<int>(wait_ms) : kLongestEventWaitMs);
   }
 }
 

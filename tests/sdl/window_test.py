@@ -111,7 +111,8 @@ def reference_files(folder):
 def desktop_environment(**settings):
     """The environment of a program on the virtual display, with settings added (None removes)."""
     env = {k: v for k, v in os.environ.items()
-           if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "ZORVA_FPS")}
+           if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "ZORVA_FPS",
+                        "ZORVA_VSYNC", "ZORVA_WINDOW_STATS")}
     env["DISPLAY"] = display
     for name, value in settings.items():
         if value is None:
@@ -517,6 +518,74 @@ class WindowTest(unittest.TestCase):
                 self.assertIn("ZORVA_FPS", lines[0])
                 self.assertIn(complaint, lines[0])
 
+    def test_the_sync_setting(self):
+        # on and off are taken silently; anything else is named, and the window syncs.
+        cases = {"on": None, "off": None, "yes": "ZORVA_VSYNC=\"yes\"", "": "ZORVA_VSYNC=\"\"",
+                 "OFF": "ZORVA_VSYNC=\"OFF\""}
+        for value, complaint in cases.items():
+            with self.subTest(value=value):
+                zorva = self.start(ZORVA_VSYNC=value, ZORVA_WINDOW_STATS="1")
+                self.first_picture(zorva.window())
+                zorva.process.send_signal(signal.SIGTERM)
+                self.assert_exit_code(zorva, 0)
+                lines = zorva.stderr().splitlines()
+                self.assertTrue(lines, "no figures at the end")
+                said = window_figures(lines[-1])[-1]
+                lines = lines[:-1]
+                if value == "off":
+                    self.assertEqual(said, "each frame shown as soon as it is composed")
+                else:
+                    self.assertEqual(said, "presents timed to a 60 Hz refresh")
+                if complaint is None:
+                    self.assertEqual(lines, [])
+                    continue
+                self.assertEqual(len(lines), 1, lines)
+                self.assertIn(complaint, lines[0])
+                self.assertIn("once a display refresh", lines[0])
+
+    def test_synced_the_window_shows_a_frame_a_refresh_and_unsynced_every_frame(self):
+        # Xvfb has no real vertical retrace, so no test here can see a tear line or its absence.
+        # What it can see is which frames the window shows: at 120 frames a second, synced, at
+        # most one a refresh, by the window's own clock on its software path (60 Hz, since Xvfb
+        # names no refresh rate) and by the present's wait through OpenGL (Xvfb's Present
+        # extension stands in a retrace of about 60 Hz), while the demo keeps its pace; with
+        # ZORVA_VSYNC=off every frame that the pace does not leave out.
+        pace = 120
+        cases = [("software", None, "presents timed to a 60 Hz refresh"),
+                 ("software", "off", "each frame shown as soon as it is composed"),
+                 ("opengl", None, "each present waits for the display's refresh"),
+                 ("opengl", "off", "each frame shown as soon as it is composed")]
+        for drawing, vsync, how in cases:
+            with self.subTest(drawing=drawing, vsync=vsync):
+                zorva = self.start(ZORVA_FPS=str(pace), ZORVA_VSYNC=vsync, ZORVA_WINDOW_STATS="1",
+                                   SDL_RENDER_DRIVER=drawing)
+                try:
+                    window = zorva.window()
+                except AssertionError:
+                    if zorva.finish() == NO_WINDOW_EXIT_CODE and drawing == "opengl":
+                        self.skipTest("no such renderer here: " + zorva.stderr())
+                    raise
+                self.first_picture(window)
+                time.sleep(2)
+                zorva.process.send_signal(signal.SIGTERM)
+                self.assert_exit_code(zorva, 0)
+                lines = zorva.stderr().splitlines()
+                self.assertEqual(len(lines), 1, lines)
+                due, seconds, shown, left_out, behind, said = window_figures(lines[0])
+                self.assertEqual(said, how)
+                self.assertGreater(seconds, 2)
+                self.assertLessEqual(abs(due - 1 - pace * seconds), 4, "the demo's frames")
+                self.assertEqual(shown + left_out, due)
+                if vsync == "off":
+                    self.assertEqual(left_out, behind, "left out but for the pace")
+                    continue
+                self.assertLess(shown, due)
+                if drawing == "software":
+                    # The first frame at the first tick, one more at most at each after it.
+                    self.assertLessEqual(shown, int(seconds * 60) + 2)
+                else:
+                    self.assertLessEqual(shown, 0.6 * due)
+
     def test_the_slowest_paces_still_end_on_request(self):
         # 0.000001, a frame in 11.6 days, is the slowest pace taken; slower ones are named and
         # refused. Either way the first frame is shown and SIGTERM ends the run at once.
@@ -787,6 +856,38 @@ class WindowTest(unittest.TestCase):
         self.assertEqual(zorva.stdout(), b"")
         self.assertEqual(zorva.terminal_output, b"", "no farewell: the run did not end itself")
 
+    def test_on_wayland_the_picture_is_drawn_in_shared_memory_when_the_compositor_asks(self):
+        with wayland_compositor(self, "x11") as (compositor, environment):
+            environment["ZORVA_WINDOW_STATS"] = "1"
+            zorva = Zorva(environment)
+            self.addCleanup(zorva.cleanup)
+            compositor.wait_for_window("zorva", zorva)
+            time.sleep(2)
+            threads = len(os.listdir("/proc/%d/task" % zorva.process.pid))
+            with open("/proc/%d/maps" % zorva.process.pid) as f:
+                loaded = f.read()
+            zorva.process.send_signal(signal.SIGTERM)
+            code = zorva.finish()
+            with open(compositor.log, errors="replace") as f:
+                requests = f.read()
+        self.assertEqual(code, 0, zorva.stderr())
+        self.assertEqual(zorva.terminal_output, FAREWELL)
+        # Drawing through OpenGL would start Mesa's llvmpipe threads.
+        self.assertEqual(threads, 1)
+        if not sdl_makes_every_wayland_window_an_opengl_one():
+            for library in ("libGL", "libLLVM", "_dri.so", "libEGL"):
+                self.assertNotIn(library, loaded, "loaded though nothing draws with it")
+        self.assertRegex(requests, r"wl_shm@\d+\.create_pool\(")
+        self.assertRegex(requests, r"wl_surface@\d+\.attach\(wl_buffer@")
+        self.assertRegex(requests, r"wl_surface@\d+\.frame\(")
+        lines = [line for line in zorva.stderr().splitlines() if not is_libdecor_line(line)]
+        self.assertEqual(len(lines), 1, lines)
+        due, seconds, shown, _, _, said = window_figures(lines[0])
+        self.assertEqual(said, "a frame shown whenever the compositor asks")
+        self.assertLessEqual(abs(due - 1 - 70.086 * seconds), 4, "the demo's frames")
+        self.assertGreater(shown, 0)
+        self.assertLess(shown, due)
+
     def test_a_wayland_display_without_a_seat_gets_one_line(self):
         # A headless compositor has no input seat; SDL 2 before 2.30 cannot start on one.
         with wayland_compositor(self, "headless") as (compositor, environment):
@@ -827,14 +928,37 @@ def is_libdecor_line(line):
                     "No plugins found, falling back on no decorations")
 
 
+WINDOW_FIGURES = re.compile(r"^zorva: (\d+) frames due in ([\d.]+) s, (\d+) shown, (\d+) left out "
+                            r"\((\d+) behind the pace\); (.+)$")
+
+
+def window_figures(line):
+    """What ZORVA_WINDOW_STATS=1's line says: the frames due, the seconds they took, the frames
+    shown, left out and, of those, behind the pace, and how the window met the refresh."""
+    found = WINDOW_FIGURES.match(line)
+    assert found, "not the figures' line: " + line
+    due, seconds, shown, left_out, behind, how = found.groups()
+    return int(due), float(seconds), int(shown), int(left_out), int(behind), how
+
+
+def sdl_version():
+    sdl = ctypes.cdll.LoadLibrary("libSDL2-2.0.so.0")
+    version = (ctypes.c_uint8 * 3)()
+    sdl.SDL_GetVersion(version)
+    return tuple(version)
+
+
+def sdl_makes_every_wayland_window_an_opengl_one():
+    """Whether the SDL that zorva is linked with loads EGL for every Wayland window, as SDL 2
+    did before 2.30.0 (SDL pull request 7875)."""
+    return sdl_version() < (2, 30, 0)
+
+
 @functools.lru_cache(maxsize=None)
 def sdl_crashes_without_a_seat():
     """Whether the SDL that zorva is linked with is one whose Wayland driver fails without an
     input seat (before 2.30.0)."""
-    sdl = ctypes.cdll.LoadLibrary("libSDL2-2.0.so.0")
-    version = (ctypes.c_uint8 * 3)()
-    sdl.SDL_GetVersion(version)
-    return tuple(version) < (2, 30, 0)
+    return sdl_version() < (2, 30, 0)
 
 
 class Compositor:
