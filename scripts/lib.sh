@@ -173,11 +173,15 @@ command -v node >/dev/null || NODE_PACKAGES+=(nodejs)
 command -v npm >/dev/null || NODE_PACKAGES+=(npm)
 
 # build_web [cmake options...]: configures and builds the browser build, build-web/; the page
-# lands in build-web/site.
+# lands in build-web/site. Says how large the one-file page came out, as it is and compressed.
 build_web() {
   # emcc's own JavaScript tools find their modules in Debian's node library folder.
   export NODE_PATH=/usr/share/nodejs
   CONFIGURE_LAUNCHER=emcmake build web "$@"
+  local page="$ROOT/build-web/site/zorva.html"
+  [ -f "$page" ] || return 0
+  say "zorva.html, the page in one file: $(wc -c <"$page") bytes, $(gzip -9 -c "$page" | wc -c)" \
+    "with gzip -9"
 }
 
 # prepare_page [RELEASE_TARGET...]: what the page's tests and its benchmark start with: installs

@@ -1,7 +1,8 @@
 // The page around the emulated PC: starts the run, draws what the host shows into the canvas or
 // the text screen, queues the keys pressed on the page (and a held touch, as Escape) for the next
-// keyboard poll, goes full screen on request, and announces the end of the run. window.zorva
-// tells how the run stands and lets tests hold it at a frame.
+// keyboard poll, goes full screen and saves the picture on request, announces the end of the run
+// and starts it again on request. window.zorva tells how the run stands and lets tests hold it at
+// a frame.
 //
 // The address may set three things: ?fps=N paces the frames at N a second (0: as fast as the
 // machine goes; the VGA's 70.086 unless set), ?pause-at=N holds the run at frame N as if
@@ -11,6 +12,7 @@
 // default is used.
 import {createGlPicture} from './gl_picture.js';
 import {keyEvent} from './keys.js';
+import {canWritePng, indexedPng} from './png_file.js';
 import createZorva from './zorva.js';
 
 const PALETTE_BYTES = 768;
@@ -75,6 +77,8 @@ const hint = document.getElementById('hint');
 const runEnd = document.getElementById('run-end');
 const standardOutput = document.getElementById('standard-output');
 const fullscreenButton = document.getElementById('fullscreen');
+const saveButton = document.getElementById('save-picture');
+const playAgainButton = document.getElementById('play-again');
 const icon = document.getElementById('icon');
 
 
@@ -115,6 +119,8 @@ const zorva = {
   paletteLevels() {
     return Array.from(this.heap.subarray(this.dacPointer, this.dacPointer + PALETTE_BYTES));
   },
+  // The key events queued for the PC's next keyboard poll, packed as key_events.h says.
+  queuedKeys() { return keyQueue.slice(); },
 };
 window.zorva = zorva;
 
@@ -125,16 +131,24 @@ function running() { return zorva.state !== 'ended' && zorva.state !== 'failed';
 const keyQueue = [];
 const heldKeys = new Set();
 
+// Returns the packed event queued, or null for a key that the PC lacks.
 function queueKey(event, released) {
   const packed = keyEvent(event, released);
-  if (packed === null) return false;
+  if (packed === null) return null;
   if (keyQueue.length < KEY_QUEUE_LIMIT) keyQueue.push(packed);
   if (released) {
     heldKeys.delete(event.code);
   } else {
     heldKeys.add(event.code);
   }
-  return true;
+  return packed;
+}
+
+// Takes a queued event back, if the PC has not read it yet; returns whether it was still there.
+function unqueueKey(packed) {
+  const at = keyQueue.lastIndexOf(packed);
+  if (at >= 0) keyQueue.splice(at, 1);
+  return at >= 0;
 }
 
 // Alt+Enter and F11 belong to the page, as to the window: they toggle full screen.
@@ -142,29 +156,67 @@ function isFullscreenKey(event) {
   return event.code === 'F11' ||
       (event.altKey && (event.code === 'Enter' || event.code === 'NumpadEnter'));
 }
-const pageKeys = new Set();  // the page's own keys held down, whose release is the page's too
+
+// Ctrl+F5 and Print Screen save the picture, as in the window; with Shift at the monitor's shape.
+function isSaveKey(event) {
+  return event.code === 'PrintScreen' || (event.code === 'F5' && event.ctrlKey);
+}
+
+const CONTROL_KEYS = new Set(['Enter', 'NumpadEnter', 'Space']);
+
+// What a key press does when it is the page's own, as the window's own keys are the window's:
+// {browsers, run}, where browsers says that the browser's own action goes ahead, and run is the
+// page's, if any. Null for the keys of the PC.
+function pageKeyAction(event) {
+  if (isFullscreenKey(event)) return {browsers: false, run: toggleFullscreen};
+  if (isSaveKey(event)) return {browsers: false, run: () => savePicture(event.shiftKey)};
+  // The focus moves as on any page, between the picture and the controls, and the control that
+  // has it is pressed as controls are.
+  if (event.code === 'Tab') return {browsers: true};
+  if (document.activeElement instanceof HTMLButtonElement && CONTROL_KEYS.has(event.code)) {
+    return {browsers: true};
+  }
+  return null;
+}
+// The page's own keys held down, whose release is the page's too, each with whether the browser
+// acts on it.
+const pageKeys = new Map();
 
 function onKey(event, released) {
   // Once the run has ended, every key is the browser's again.
   if (!running()) return;
-  if (released && pageKeys.delete(event.code)) {
-    event.preventDefault();
+  if (released && pageKeys.has(event.code)) {
+    if (!pageKeys.get(event.code)) event.preventDefault();
+    pageKeys.delete(event.code);
     return;
   }
-  if (!released && isFullscreenKey(event)) {
-    pageKeys.add(event.code);
+  if (released && event.code === 'PrintScreen') {
+    // Some systems pass the browser the release of Print Screen alone.
     event.preventDefault();
-    if (!event.repeat) toggleFullscreen();
+    savePicture(event.shiftKey);
     return;
   }
-  // The page's control works as controls do: Tab leaves it, Enter and Space press it.
-  if (!released && document.activeElement === fullscreenButton) return;
+  const action = released ? null : pageKeyAction(event);
+  if (action !== null) {
+    pageKeys.set(event.code, action.browsers);
+    if (!action.browsers) event.preventDefault();
+    if (!event.repeat) action.run?.();
+    return;
+  }
   // The browser keeps its own shortcuts; every other PC key belongs to the demo alone.
-  if (queueKey(event, released) && !event.ctrlKey && !event.metaKey) event.preventDefault();
+  if (queueKey(event, released) !== null && !event.ctrlKey && !event.metaKey) {
+    event.preventDefault();
+  }
 }
 
 document.addEventListener('keydown', (event) => onKey(event, false));
 document.addEventListener('keyup', (event) => onKey(event, true));
+
+// The picture takes the focus, outlined only where the focus came from the keyboard.
+function focusPicture(fromKeyboard) {
+  if (document.activeElement === canvas && !fromKeyboard) canvas.blur();
+  canvas.focus({preventScroll: true, focusVisible: fromKeyboard});
+}
 
 // Full screen: the display alone, the picture in the largest 4:3 area of the screen.
 function isFullscreen() { return document.fullscreenElement != null; }
@@ -182,45 +234,65 @@ document.addEventListener('fullscreenchange', () => {
 });
 fullscreenButton.addEventListener('click', () => {
   toggleFullscreen();
-  canvas.focus({preventScroll: true});
+  focusPicture(fullscreenButton.matches(':focus-visible'));
 });
-if (!document.fullscreenEnabled) fullscreenButton.hidden = true;
 
 // A touch, pen or mouse button held on the picture is Escape held; taps and clicks do nothing
-// but the double one, which toggles full screen.
+// but the double one, which toggles full screen. What a press was, a tap or a hold, and how far
+// apart two taps were, is told by the events' own time stamps, not by when their handlers ran: on
+// a busy page those come late.
 const ESCAPE = {
   code: 'Escape',
   key: 'Escape'
 };
-let press = null;    // {pointerId, timer, holding}
+let press = null;    // {pointerId, start, timer, escape}, escape the press queued once held
 let lastTap = null;  // {time, x, y}
+
+// The hold begins once the page has been free to hear of a release for the hold's whole delay:
+// after a timer that came this much late, the page was busy, and a release may still wait to be
+// handled; so it waits the delay again, but a page that stays busy gets the hold all the same.
+const BUSY_PAGE_MS = 50;
+const HOLD_WAITS = 3;
+
+function awaitHold(waits) {
+  const due = performance.now() + HOLD_DELAY_MS;
+  press.timer = setTimeout(() => {
+    if (press === null || !running()) return;
+    if (performance.now() - due > BUSY_PAGE_MS && waits < HOLD_WAITS) {
+      awaitHold(waits + 1);
+    } else {
+      press.escape = queueKey(ESCAPE, false);
+    }
+  }, HOLD_DELAY_MS);
+}
 
 canvas.addEventListener('pointerdown', (event) => {
   if (!event.isPrimary || press !== null) return;
-  canvas.focus({preventScroll: true});
+  focusPicture(false);
   if (!running()) return;
   event.preventDefault();
   canvas.setPointerCapture?.(event.pointerId);
-  press = {pointerId: event.pointerId, holding: false, timer: 0};
-  press.timer = setTimeout(() => {
-    if (press === null || !running()) return;
-    press.holding = true;
-    queueKey(ESCAPE, false);
-  }, HOLD_DELAY_MS);
+  press = {pointerId: event.pointerId, start: event.timeStamp, timer: 0, escape: null};
+  awaitHold(1);
 });
 
 function endPress(event) {
   if (press === null || event.pointerId !== press.pointerId) return;
   clearTimeout(press.timer);
-  const wasHeld = press.holding;
+  const {start, escape} = press;
   press = null;
-  if (wasHeld) {
-    queueKey(ESCAPE, true);
-    lastTap = null;
-    return;
+  if (escape !== null) {
+    // A touch that ended before the hold was due, its release handled late, was a tap after
+    // all: its Escape is taken back if the PC has not read it yet.
+    const tap = event.timeStamp - start < HOLD_DELAY_MS && unqueueKey(escape);
+    if (!tap) {
+      queueKey(ESCAPE, true);
+      lastTap = null;
+      return;
+    }
+    heldKeys.delete(ESCAPE.code);
   }
   if (event.type !== 'pointerup') return;
-  // The taps' own times, not when their handlers run: on a busy page those come late.
   const now = event.timeStamp;
   const near = lastTap !== null &&
       Math.hypot(event.clientX - lastTap.x, event.clientY - lastTap.y) <= DOUBLE_TAP_DISTANCE;
@@ -280,6 +352,9 @@ const prescaledCanvas = document.createElement('canvas');
 const prescaledContext = prescaledCanvas.getContext('2d', {alpha: false});
 let showing = 'frame';  // or 'text'
 let framePending = false;  // a frame waits to be drawn at the browser's next paint
+// The frame that the host showed last, as the emulated PC held it then: its bytes and the DAC's
+// levels. The picture is drawn from it, and saved from it, while the program goes on to the next.
+const shown = {frame: null, levels: new Uint8Array(PALETTE_BYTES), ready: false};
 
 function placePicture() {
   if (module === null) return;
@@ -340,13 +415,10 @@ function placePicture() {
 function redraw() {
   const place = zorva.place;
   if (place === null) return;
+  const blank = showing !== 'frame' || !shown.ready;
   if (glPicture !== null) {
-    const frame = showing === 'frame' && zorva.heap !== null ?
-        zorva.heap.subarray(zorva.framePointer, zorva.framePointer + screenSize.bytes) :
-        null;
-    const levels = frame && zorva.heap.subarray(zorva.dacPointer, zorva.dacPointer + PALETTE_BYTES);
-    glPicture.draw(frame, levels, place, screenSize);
-  } else if (showing !== 'frame') {
+    glPicture.draw(blank ? null : shown.frame, blank ? null : shown.levels, place, screenSize);
+  } else if (blank) {
     context.fillStyle = '#000';
     context.fillRect(0, 0, place.w, place.h);
   } else if (place.w === prescaledCanvas.width && place.h === prescaledCanvas.height) {
@@ -394,6 +466,9 @@ const page = {
   showFrame() {
     textScreen.hidden = true;
     showing = 'frame';
+    shown.frame.set(zorva.heap.subarray(zorva.framePointer, zorva.framePointer + screenSize.bytes));
+    shown.levels.set(zorva.heap.subarray(zorva.dacPointer, zorva.dacPointer + PALETTE_BYTES));
+    shown.ready = true;
     if (!framePending) {
       framePending = true;
       requestAnimationFrame(() => this.drawFrame());
@@ -401,7 +476,8 @@ const page = {
     // Where the run is held, the frame on the screen is the one it is held at.
     if (zorva.state === 'paused') this.drawFrame();
   },
-  // The newest frame, as the emulated screen holds it now.
+  // The newest frame shown; at once where the run is held or the picture is saved, so that the
+  // frame on the screen is the one it is held at, or saved.
   drawFrame() {
     if (!framePending) return;
     framePending = false;
@@ -465,18 +541,74 @@ const page = {
   },
 };
 
-async function run() {
-  const loaded = await createZorva({page});
-  const at = loaded._zorva_screen_size() / 4;
-  const [width, height, columns, rows] = Array.from(loaded.HEAP32.subarray(at, at + 4));
-  screenSize = {width, height, bytes: width * height, columns, rows};
-  frameCanvas.width = width;
-  frameCanvas.height = height;
-  module = loaded;
-  placePicture();
+// The controls that the run's state calls for: full screen and saving the picture while it goes,
+// where the browser can do them, and playing again once it has ended.
+function showControls() {
+  const going = running();
+  fullscreenButton.hidden = !going || !document.fullscreenEnabled;
+  saveButton.hidden = !going || !canWritePng();
+  playAgainButton.hidden = zorva.state !== 'ended';
+}
+showControls();
+
+// The picture on the screen, saved as zorva-capture writes that frame: a PNG of the frame's
+// bytes with the DAC's colours, at 320 × 200 or, at the monitor's shape, each pixel drawn 5 wide
+// and 6 high. Named as the window names its screenshots, by the local time.
+const MONITOR_SHAPE_BLOCK = {width: 5, height: 6};
+
+function pictureName(time) {
+  const two = (n) => String(n).padStart(2, '0');
+  const date = `${time.getFullYear()}${two(time.getMonth() + 1)}${two(time.getDate())}`;
+  const clock = `${two(time.getHours())}${two(time.getMinutes())}${two(time.getSeconds())}`;
+  return `zorva-${date}-${clock}-${String(time.getMilliseconds()).padStart(3, '0')}.png`;
+}
+
+async function savePicture(monitorShape) {
+  if (!canWritePng() || showing !== 'frame' || !shown.ready) return;
+  page.drawFrame();
+  const time = new Date();
+  // Copied now: the run goes on while the file is made.
+  const pixels = shown.frame.slice();
+  const colours = shown.levels.map((level) => Math.round(((level & 0x3f) * 255) / 63));
+  const block = monitorShape ? MONITOR_SHAPE_BLOCK : {width: 1, height: 1};
+  const file = await indexedPng({
+    pixels,
+    colours,
+    width: screenSize.width * block.width,
+    height: screenSize.height * block.height,
+    blockWidth: block.width,
+    blockHeight: block.height,
+  });
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(file);
+  link.download = pictureName(time);
+  link.click();
+  // The browser reads the file from its address in its own time.
+  setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+}
+
+saveButton.addEventListener('click', (event) => savePicture(event.shiftKey));
+
+// A run of the demo on a PC powered on anew, from frame 0 to its end; the page starts as fresh.
+async function play() {
+  keyQueue.length = 0;
+  heldKeys.clear();
+  pageKeys.clear();
+  if (press !== null) clearTimeout(press.timer);
+  press = null;
+  lastTap = null;
+  Object.assign(zorva, {frame: -1, exitCode: null, keyboardPaused: false, state: 'running'});
+  shown.ready = false;
+  showing = 'frame';
+  textScreen.hidden = true;
+  runEnd.textContent = '';
+  standardOutput.textContent = '';
+  standardOutput.hidden = true;
+  redraw();
+  showControls();
+  showHint();
   const pace = paceParameter(module);
   zorva.framesPerSecond = pace;
-  zorva.state = 'running';
   const exitCode = await module.ccall('zorva_run', 'number', ['number'], [pace], {async: true});
   zorva.exitCode = exitCode;
   zorva.state = 'ended';
@@ -484,14 +616,37 @@ async function run() {
   // Said once, by assistive technology too: the farewell on the screen and the exit code.
   const farewell = textScreen.hidden ? '' : `${textScreen.textContent.trim()} `;
   runEnd.textContent = `${farewell}The run ended with exit code `;
-  const code = document.createElement('output');
+  const code = document.createElement('span');
   code.id = 'exit-code';
   code.textContent = String(exitCode);
   runEnd.append(code, '.');
+  // Full screen has no control once the run is over.
+  if (isFullscreen()) toggleFullscreen();
+  showControls();
 }
 
-run().catch((error) => {
+function failed(error) {
   zorva.state = 'failed';
   hint.textContent = `The demo could not run: ${error}`;
+  showControls();
   throw error;
+}
+
+playAgainButton.addEventListener('click', () => {
+  focusPicture(playAgainButton.matches(':focus-visible'));
+  play().catch(failed);
 });
+
+async function load() {
+  const loaded = await createZorva({page});
+  const at = loaded._zorva_screen_size() / 4;
+  const [width, height, columns, rows] = Array.from(loaded.HEAP32.subarray(at, at + 4));
+  screenSize = {width, height, bytes: width * height, columns, rows};
+  frameCanvas.width = width;
+  frameCanvas.height = height;
+  shown.frame = new Uint8Array(screenSize.bytes);
+  module = loaded;
+  placePicture();
+}
+
+load().then(play).catch(failed);

@@ -111,8 +111,11 @@ const BROWSER_KEYS = [['F5', 'F5'], ['F11', 'F11'], ['F12', 'F12'], ['Tab', 'Tab
 
 test('holding Escape ends the run: black screen, the farewell line, exit code 0', async (t) => {
   const page = await desktopPage(t, {held: false});
-  // While the run goes, the PC's keys are the demo's, F11 toggling full screen among them.
-  for (const [code, key] of BROWSER_KEYS) assert.ok(await keyPrevented(page, code, key), code);
+  // While the run goes, the PC's keys are the demo's, F11 toggling full screen among them; Tab
+  // alone moves the focus, as on any page.
+  for (const [code, key] of BROWSER_KEYS) {
+    assert.equal(await keyPrevented(page, code, key), code !== 'Tab', code);
+  }
   await holdEscapeToTheEnd(page);
   assert.equal(await page.evaluate(() => window.zorva.state), 'ended');
   assert.equal(await page.evaluate(() => window.zorva.exitCode), 0);

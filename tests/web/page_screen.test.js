@@ -168,13 +168,24 @@ test('the icon is drawn from the demo, and no favicon.ico is asked for', async (
 
 // One finger on the picture's middle, through the browser's own touch input. The place is found
 // before the finger comes down, so that nothing asked of the page comes between a touch's start
-// and its end: on a busy machine that alone could last longer than the hold's delay.
+// and its end: on a busy machine that alone could last longer than the hold's delay. A time, in
+// seconds since the epoch, is the event's own time stamp instead of the time it is sent.
 async function finger(page) {
   const box = await page.locator('#screen').boundingBox();
   const session = await page.context().newCDPSession(page);
   const point = {x: box.x + box.width / 2, y: box.y + box.height / 2};
-  const send = (type, touchPoints) => session.send('Input.dispatchTouchEvent', {type, touchPoints});
-  return {down: () => send('touchStart', [point]), up: () => send('touchEnd', [])};
+  const send = (type, touchPoints, timestamp) =>
+      session.send('Input.dispatchTouchEvent', {type, touchPoints, timestamp});
+  return {
+    down: (time) => send('touchStart', [point], time),
+    up: (time) => send('touchEnd', [], time),
+  };
+}
+
+// Which element has the focus, and whether it shows it as the keyboard's.
+function focus(page) {
+  return page.evaluate(
+      () => [document.activeElement?.id, document.activeElement?.matches(':focus-visible')]);
 }
 
 test('on a phone a tap goes on, and a held touch ends the run as a held Escape', async () => {
@@ -186,6 +197,8 @@ test('on a phone a tap goes on, and a held touch ends the run as a held Escape',
   const touch = await finger(page);
   await touch.down();
   await touch.up();
+  // The picture has the focus, with no outline: that is for the keyboard's focus.
+  assert.deepEqual(await focus(page), ['screen', false]);
   // Well past the hold's delay: 70 frames a second.
   await waitForFrames(page, 70);
   assert.equal(await page.evaluate(() => window.zorva.state), 'running');
@@ -198,6 +211,63 @@ test('on a phone a tap goes on, and a held touch ends the run as a held Escape',
   assert.deepEqual(page.errors, []);
   await page.context().close();
 });
+
+const HOLD_DELAY_MS = 500;
+
+test(
+    'on a phone a tap whose release the page handles late, being busy, is still a tap',
+    async () => {
+      const page = await openPage(chromium.browser, PHONE, url(''));
+      await waitForFrames(page, 2);
+      // Once the page has handled the touch's start, it is kept busy for twice the hold's delay,
+      // and then again until the release waits to be handled: the release comes to the page long
+      // after the hold would have been due by the handlers' times, the tap's own times 80 ms apart.
+      await page.evaluate(([delay, guard]) => {
+        const canvas = document.getElementById('screen');
+        const seen = (window.lateTap = {});
+        const busyUntil = (done) => {
+          const end = performance.now() + guard;
+          while (!done() && performance.now() < end) {
+            // busy
+          }
+          return done();
+        };
+        canvas.addEventListener('pointerdown', (event) => {
+          seen.down = {handled: performance.now(), time: event.timeStamp};
+          const end = performance.now() + 2 * delay;
+          busyUntil(() => performance.now() >= end);
+          setTimeout(() => {
+            seen.releaseWaited = busyUntil(() => navigator.scheduling.isInputPending());
+          }, 0);
+        }, {once: true});
+        canvas.addEventListener('pointerup', (event) => {
+          seen.up = {handled: performance.now(), time: event.timeStamp};
+        }, {once: true});
+      }, [HOLD_DELAY_MS, HANG_GUARD_MS / 2]);
+      const touch = await finger(page);
+      const start = Date.now() / 1000;
+      await touch.down(start);
+      await touch.up(start + 0.08);
+      await page.waitForFunction(
+          () => window.lateTap.up !== undefined, null, {timeout: HANG_GUARD_MS});
+      const {down, up, releaseWaited} = await page.evaluate(() => window.lateTap);
+      assert.ok(releaseWaited, 'the release never waited to be handled');
+      assert.ok(
+          up.handled - down.handled >= 2 * HOLD_DELAY_MS,
+          `handled ${up.handled - down.handled} ms apart`);
+      assert.ok(Math.abs(up.time - down.time - 80) < 1, `${up.time - down.time} ms apart`);
+      await waitForFrames(page, 70);
+      assert.equal(
+          await page.evaluate(() => window.zorva.state), 'running', 'the tap was taken for a hold');
+      // A touch held as long ends the run as ever.
+      const held = Date.now() / 1000;
+      await touch.down(held);
+      await waitForState(page, ['ended', 'failed']);
+      await touch.up();
+      assert.equal(await page.evaluate(() => window.zorva.exitCode), 0);
+      assert.deepEqual(page.errors, []);
+      await page.context().close();
+    });
 
 function fullscreenState(page) {
   return page.evaluate(() => ({
