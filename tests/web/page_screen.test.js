@@ -220,42 +220,45 @@ test(
       const page = await openPage(chromium.browser, PHONE, url(''));
       await waitForFrames(page, 2);
       // Once the page has handled the touch's start, it is kept busy for twice the hold's delay,
-      // and then again until the release waits to be handled: the release comes to the page long
-      // after the hold would have been due by the handlers' times, the tap's own times 80 ms apart.
-      await page.evaluate(([delay, guard]) => {
+      // and the release, its own time 80 ms after the start's, comes only once the page has shown
+      // three more frames, its timers run: the hold was due long before by the handlers' times. A
+      // release that waits in the page's queue while it is busy is handled before its timers by
+      // Chromium, which would hide a hold begun too soon; this one must only reach the page
+      // within the hold's delay after those three frames.
+      await page.evaluate((delay) => {
         const canvas = document.getElementById('screen');
         const seen = (window.lateTap = {});
-        const busyUntil = (done) => {
-          const end = performance.now() + guard;
-          while (!done() && performance.now() < end) {
-            // busy
+        const busy = (milliseconds) => {
+          const end = performance.now() + milliseconds;
+          while (performance.now() < end) {
+            // nothing but the time
           }
-          return done();
         };
         canvas.addEventListener('pointerdown', (event) => {
           seen.down = {handled: performance.now(), time: event.timeStamp};
-          const end = performance.now() + 2 * delay;
-          busyUntil(() => performance.now() >= end);
-          setTimeout(() => {
-            seen.releaseWaited = busyUntil(() => navigator.scheduling.isInputPending());
-          }, 0);
+          busy(2 * delay);
         }, {once: true});
+        // Just after the page's own handler: what it has queued for the PC by then.
         canvas.addEventListener('pointerup', (event) => {
-          seen.up = {handled: performance.now(), time: event.timeStamp};
+          const queued = window.zorva.queuedKeys();
+          seen.up = {handled: performance.now(), time: event.timeStamp, queued};
         }, {once: true});
-      }, [HOLD_DELAY_MS, HANG_GUARD_MS / 2]);
+      }, HOLD_DELAY_MS);
       const touch = await finger(page);
       const start = Date.now() / 1000;
       await touch.down(start);
+      await waitForFrames(page, 3);
       await touch.up(start + 0.08);
       await page.waitForFunction(
           () => window.lateTap.up !== undefined, null, {timeout: HANG_GUARD_MS});
-      const {down, up, releaseWaited} = await page.evaluate(() => window.lateTap);
-      assert.ok(releaseWaited, 'the release never waited to be handled');
+      const {down, up} = await page.evaluate(() => window.lateTap);
       assert.ok(
           up.handled - down.handled >= 2 * HOLD_DELAY_MS,
           `handled ${up.handled - down.handled} ms apart`);
       assert.ok(Math.abs(up.time - down.time - 80) < 1, `${up.time - down.time} ms apart`);
+      // No Escape went to the PC, not even pressed and released at once (its make code is 01).
+      assert.deepEqual(
+          up.queued.filter((event) => (event & 0xff) === 0x01), [], 'Escape was queued');
       await waitForFrames(page, 70);
       assert.equal(
           await page.evaluate(() => window.zorva.state), 'running', 'the tap was taken for a hold');
