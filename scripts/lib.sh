@@ -165,8 +165,9 @@ run_tests() {
 
 # The browser build: Debian's emscripten, which needs nothing from the network.
 WEB_PACKAGES=(emscripten googletest)
-# What the page's tests drive it with; node and npm come from Debian unless the machine has them.
-WEB_TEST_PACKAGES=(chromium)
+# What the page's tests drive it with, Chromium and, for the tests of its controls, Firefox ESR;
+# node and npm come from Debian unless the machine has them.
+WEB_TEST_PACKAGES=(chromium firefox-esr)
 # Debian's nodejs and npm, for those of the two that the machine does not have already.
 NODE_PACKAGES=()
 command -v node >/dev/null || NODE_PACKAGES+=(nodejs)
@@ -194,8 +195,8 @@ prepare_page() {
   build_web
 }
 
-# install_page_driver: npm ci in tests/web, for playwright-core, which drives the Chromium
-# installed with the packages; it downloads no browser of its own.
+# install_page_driver: npm ci in tests/web, for playwright-core, which drives the Chromium and
+# the Firefox installed with the packages (it downloads no browser of its own), and axe-core.
 install_page_driver() {
   run_logged "$ROOT/build-web/npm.log" bash -c \
     'cd "$0/tests/web" && npm ci --no-audit --no-fund --loglevel=error' "$ROOT"
@@ -203,13 +204,14 @@ install_page_driver() {
 
 # What the page's tests and its benchmark are given: the page's folder, the zorva-capture whose
 # frames the page's must equal, the zorva-picture-area that says where the picture goes, the
-# browser, and where screenshots and the icon are.
+# browsers, and where screenshots and the icon are.
 page_environment() {
   PAGE_ENVIRONMENT=(
     ZORVA_SITE_DIR="$ROOT/build-web/site"
     ZORVA_CAPTURE="$ROOT/build/tools/capture/zorva-capture"
     ZORVA_PICTURE_AREA="$ROOT/build/tests/sdl/zorva-picture-area"
     ZORVA_CHROMIUM="$(command -v chromium || true)"
+    ZORVA_FIREFOX="$(command -v firefox-esr || true)"
     ZORVA_SCREENSHOT_DIR="$ROOT/build-web/screenshots"
     ZORVA_ICON="$ROOT/build/packaging/icons/64x64/apps/zorva.png")
 }
@@ -222,7 +224,7 @@ run_page_tests() {
   local log=$1 started=$SECONDS
   shift
   page_environment
-  say "testing the page in headless Chromium"
+  say "testing the page in headless Chromium and Firefox ESR"
   if env "${PAGE_ENVIRONMENT[@]}" timeout -k 10 1200 node --test --test-reporter=tap "$@" \
     >"$log" 2>&1; then
     local note

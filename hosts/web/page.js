@@ -232,9 +232,11 @@ document.addEventListener('fullscreenchange', () => {
   fullscreenButton.textContent = isFullscreen() ? 'Leave full screen' : 'Full screen';
   placePicture();
 });
-fullscreenButton.addEventListener('click', () => {
+// A control pressed from the keyboard (a click of no pointer's, detail 0) hands the picture the
+// focus with the keyboard's outline.
+fullscreenButton.addEventListener('click', (event) => {
   toggleFullscreen();
-  focusPicture(fullscreenButton.matches(':focus-visible'));
+  focusPicture(event.detail === 0);
 });
 
 // A touch, pen or mouse button held on the picture is Escape held; taps and clicks do nothing
@@ -354,7 +356,11 @@ let showing = 'frame';  // or 'text'
 let framePending = false;  // a frame waits to be drawn at the browser's next paint
 // The frame that the host showed last, as the emulated PC held it then: its bytes and the DAC's
 // levels. The picture is drawn from it, and saved from it, while the program goes on to the next.
-const shown = {frame: null, levels: new Uint8Array(PALETTE_BYTES), ready: false};
+const shown = {
+  frame: null,
+  levels: new Uint8Array(PALETTE_BYTES),
+  ready: false
+};
 
 function placePicture() {
   if (module === null) return;
@@ -554,7 +560,10 @@ showControls();
 // The picture on the screen, saved as zorva-capture writes that frame: a PNG of the frame's
 // bytes with the DAC's colours, at 320 × 200 or, at the monitor's shape, each pixel drawn 5 wide
 // and 6 high. Named as the window names its screenshots, by the local time.
-const MONITOR_SHAPE_BLOCK = {width: 5, height: 6};
+const MONITOR_SHAPE_BLOCK = {
+  width: 5,
+  height: 6
+};
 
 function pictureName(time) {
   const two = (n) => String(n).padStart(2, '0');
@@ -632,8 +641,8 @@ function failed(error) {
   throw error;
 }
 
-playAgainButton.addEventListener('click', () => {
-  focusPicture(playAgainButton.matches(':focus-visible'));
+playAgainButton.addEventListener('click', (event) => {
+  focusPicture(event.detail === 0);
   play().catch(failed);
 });
 

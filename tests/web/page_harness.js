@@ -1,12 +1,12 @@
-// What the page's tests share: Chromium with the page's folder served, the frames zorva-capture
-// writes, and checks of what the page shows against them, run in the page itself so that large
-// pictures stay there.
+// What the page's tests share: Chromium (or Firefox) with the page's folder served, the frames
+// zorva-capture writes, and checks of what the page shows against them, run in the page itself
+// so that large pictures stay there.
 import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
 import {existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
-import {chromium} from 'playwright-core';
+import {chromium, firefox} from 'playwright-core';
 
 import {serveFolder} from './static_server.js';
 
@@ -18,6 +18,8 @@ export const siteDir = process.env.ZORVA_SITE_DIR;
 const capturePath = process.env.ZORVA_CAPTURE;
 const screenshotDir = process.env.ZORVA_SCREENSHOT_DIR;
 const pictureAreaPath = process.env.ZORVA_PICTURE_AREA;
+// Debian's Firefox ESR, for the tests that apply to it too; they are skipped where it is not.
+export const firefoxPath = process.env.ZORVA_FIREFOX || '/usr/bin/firefox-esr';
 
 // The viewports a visitor brings: a desktop, and a phone held upright and sideways.
 export const DESKTOP = {
@@ -74,13 +76,21 @@ async function launchChromium() {
   return chromium.launch({...options, chromiumSandbox: false});
 }
 
-// Chromium, and the page's folder on a local server; close() ends both. Whatever fails on the
-// way, nothing started is left running.
-export async function startBrowser() {
+// Firefox as it is installed, through WebDriver BiDi (playwright-core's moz-firefox channel,
+// which needs no browser of Playwright's own).
+function launchFirefox() {
+  return firefox.launch({channel: 'moz-firefox', executablePath: firefoxPath, headless: true});
+}
+
+export function haveFirefox() { return existsSync(firefoxPath); }
+
+// Chromium (or, asked for, Firefox), and the page's folder on a local server; close() ends both.
+// Whatever fails on the way, nothing started is left running.
+export async function startBrowser(kind = 'chromium') {
   assert.ok(siteDir && capturePath, 'ZORVA_SITE_DIR and ZORVA_CAPTURE must be set');
   assert.ok(existsSync(join(siteDir, 'index.html')), `no page in ${siteDir}: build it first`);
   assert.ok(existsSync(capturePath), `${capturePath} is not there: build it first`);
-  const browser = await launchChromium();
+  const browser = kind === 'firefox' ? await launchFirefox() : await launchChromium();
   let server;
   try {
     server = await serveFolder(siteDir);
@@ -89,6 +99,7 @@ export async function startBrowser() {
     throw error;
   }
   return {
+    kind,
     server,
     browser,
     close: async () => {
