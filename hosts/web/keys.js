@@ -176,7 +176,8 @@ export function keyEvent(event, released) {
   if (event.code === 'Pause') {
     return released || event.ctrlKey || event.repeat ? null : PAUSE_PRESSED;
   }
-  // Print Screen sends four bytes for each press and each release, and types nothing.
+  // Print Screen sends four bytes for each press and each release, and types nothing. (While the
+  // demo runs, page.js keeps the key for saving the picture, as the window does.)
   if (event.code === 'PrintScreen') return released ? PRINT_SCREEN | KEY_RELEASED : PRINT_SCREEN;
   const scan = scanCode(event.code);
   if (scan === null) return null;

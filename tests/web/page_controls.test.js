@@ -115,8 +115,10 @@ function controlTests() {
     await page.keyboard.press('Tab');
     await page.keyboard.press('Shift+Tab');
     assert.deepEqual(await focus(page), ['screen', true], 'by the keyboard');
-    await page.click('#screen');
+    // Far from the first click, so that the two are no double click, whatever came between.
+    await page.click('#screen', {position: {x: 10, y: 10}});
     assert.deepEqual(await focus(page), ['screen', false], 'clicked after the keyboard');
+    assert.equal(await page.evaluate(() => document.fullscreenElement), null);
     // The full-screen control hands the focus to the picture as it got it.
     await page.click('#fullscreen');
     await expectFullscreen(page, true);
