@@ -10,21 +10,47 @@ void ColourBandsFixed(const Fixed48* column_wave, std::uint8_t* band) {
   for (int b = 1; b <= kLastBandIndex; ++b) band[b] = FixedBandColour(column_wave[b]);
 }
 
+// Each cell's band index, column by column as the field holds them: a look-up a cell costs less
+// than stepping the index's product where registers are 32 bits wide.
+using BandIndices = std::uint8_t[kTerrainColumns][kTerrainRows];
+struct BandIndexTable {
+  BandIndices of_cell;
+};
+constexpr BandIndexTable kBandIndices = [] {
+  BandIndexTable table{};
+  for (int h = 1; h <= kTerrainColumns; ++h) {
+    for (int j = 1; j <= kTerrainRows; ++j)
+      table.of_cell[h - 1][j - 1] = static_cast<std::uint8_t>(BandIndex(h, j));
+  }
+  return table;
+}();
+static_assert(BandIndex(kTerrainColumns, kTerrainRows) <= 0xFF);
+
+void FillBandsIndexed(std::uint8_t (*field)[kFieldRows], const std::uint8_t* band) {
+  for (int h = 1; h <= kTerrainColumns; ++h) {
+    const std::uint8_t* index = kBandIndices.of_cell[h - 1];
+    std::uint8_t* cells = &field[h][1];
+#pragma GCC unroll 10
+    for (int j = 0; j < kTerrainRows; ++j) cells[j] = band[index[j]];
+  }
+}
+
 static_assert(kLastWaveRow % 8 == 1, "the groups of eight end one row before the last");
 
 // As the plain form does: a column whose sum with the lowest row wave is not deep has no deep
-// cell, and there only the mask picks wave colours, read eight rows at a time.
+// cell, and there only the mask picks wave colours, read eight rows at a time. The sums are taken
+// in 32-bit words (RaisedSum).
 void PaintWavesFixed(std::uint8_t (*field)[kFieldRows], const std::uint8_t (*mask)[kFieldRows],
                      const Fixed48* column_wave, const Fixed48* row_wave) {
   const Fixed48 lowest_row_wave = LowestRowWave(row_wave, 1, kLastWaveRow);
   for (int h = 1; h <= kTerrainColumns; ++h) {
-    const Fixed48 column = column_wave[h];
+    const RaisedSum column = RaiseColumn(column_wave[h]);
     std::uint8_t* cells = field[h];
     const std::uint8_t* flags = mask[h];
-    if (IsDeepFixed(column + lowest_row_wave)) {
+    if (IsDeepFixed(column_wave[h] + lowest_row_wave)) {
       for (int j = 1; j <= kLastWaveRow; ++j) {
-        const Fixed48 sum = column + row_wave[j];
-        if (flags[j] != 0 || IsDeepFixed(sum)) cells[j] = FixedWaveColour(sum);
+        if (flags[j] != 0 || IsDeepRaised(column, row_wave[j]))
+          cells[j] = WaveColourRaised(column, row_wave[j]);
       }
       continue;
     }
@@ -35,30 +61,35 @@ void PaintWavesFixed(std::uint8_t (*field)[kFieldRows], const std::uint8_t (*mas
       if ((words[0] | words[1]) == 0) continue;
 #pragma GCC unroll 8
       for (int j = group; j < group + 8; ++j) {
-        if (flags[j] != 0) cells[j] = FixedWaveColour(column + row_wave[j]);
+        if (flags[j] != 0) cells[j] = WaveColourRaised(column, row_wave[j]);
       }
     }
     if (flags[kLastWaveRow] != 0)
-      cells[kLastWaveRow] = FixedWaveColour(column + row_wave[kLastWaveRow]);
+      cells[kLastWaveRow] = WaveColourRaised(column, row_wave[kLastWaveRow]);
   }
 }
 
-// The picture's row of cell row j, two cells at a time: a byte store a pixel costs less where
-// registers are 32 bits wide than putting the bytes together.
+// Each colour in all four bytes of a word.
+struct QuadTable {
+  std::uint32_t of_colour[256];
+};
+constexpr QuadTable kQuads = [] {
+  QuadTable table{};
+  for (std::uint32_t c = 0; c < 256; ++c) table.of_colour[c] = c * 0x01010101u;
+  return table;
+}();
+
+// The picture's row of cell row j: each cell's colour stored as a word at its first pixel covers
+// its three pixels and the next cell's first, which that cell's own word then replaces; the last
+// cell, which has no next one in the picture, is stored byte by byte. A word a cell costs less
+// where registers are 32 bits wide than a byte a pixel, and the bytes of a word being alike, the
+// order of the processor's bytes does not matter.
 void SpreadRow(const std::uint8_t (*field)[kFieldRows], int j, std::uint8_t* row) {
   const std::uint8_t* cell = &field[1][j];
-  static_assert(kTerrainColumns % 2 == 0);
-#pragma GCC unroll 53
-  for (int h = 1; h < kTerrainColumns; h += 2, cell += 2 * kFieldRows, row += 6) {
-    const std::uint8_t a = cell[0];
-    const std::uint8_t b = cell[kFieldRows];
-    row[0] = a;
-    row[1] = a;
-    row[2] = a;
-    row[3] = b;
-    row[4] = b;
-    row[5] = b;
-  }
+#pragma GCC unroll 105
+  for (int h = 1; h < kTerrainColumns; ++h, cell += kFieldRows, row += 3)
+    std::memcpy(row, &kQuads.of_colour[*cell], sizeof(std::uint32_t));
+  row[0] = row[1] = row[2] = *cell;
 }
 
 // As the plain spread, for processors without 64-bit registers: a cell row is spread once and
@@ -79,5 +110,5 @@ void SpreadCellsRowOnce(const std::uint8_t (*field)[kFieldRows], int first, int 
 
 }  // namespace
 
-const FixedCellKernels kFixedCellKernels = {ColourBandsFixed, FillBandsPlain, PaintWavesFixed,
+const FixedCellKernels kFixedCellKernels = {ColourBandsFixed, FillBandsIndexed, PaintWavesFixed,
                                             SpreadCellsRowOnce};

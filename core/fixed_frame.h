@@ -40,3 +40,68 @@ inline bool IsDeepFixed(Fixed48 sum) {
 inline std::uint8_t FixedWaveColour(Fixed48 sum) {
   return static_cast<std::uint8_t>((81 - RoundShifted<kFixedFractionBits - 3>(sum)) & 0xFF);
 }
+
+// The same decisions in 32-bit words, for processors whose registers are no wider: the sum of a
+// column wave and a row wave is taken with the rounding's half unit already added to the column,
+// as a low and a high word. Both decisions then rest on the high word alone, but for the rare
+// exact half, whose low word must be 0 too.
+struct RaisedSum {
+  std::uint32_t low;
+  std::int32_t high;
+};
+inline constexpr int kWaveUnitBits = kFixedFractionBits - 3;  // S × 8.0 counts units of 2^-45
+inline constexpr int kWaveUnitHighBits = kWaveUnitBits - 32;
+static_assert(kWaveUnitHighBits > 0);
+
+// The column wave plus half a unit, as the first term of its cells' raised sums.
+inline RaisedSum RaiseColumn(Fixed48 column_wave) {
+  const Fixed48 raised = column_wave + (Fixed48{1} << (kWaveUnitBits - 1));
+  return {static_cast<std::uint32_t>(raised), static_cast<std::int32_t>(raised >> 32)};
+}
+
+inline RaisedSum AddRowWave(RaisedSum column, Fixed48 row_wave) {
+  const std::uint32_t low = column.low + static_cast<std::uint32_t>(row_wave);
+  const std::uint32_t carry = low < column.low ? 1 : 0;
+  const std::uint32_t high =
+      static_cast<std::uint32_t>(column.high) + static_cast<std::uint32_t>(row_wave >> 32) + carry;
+  return {low, static_cast<std::int32_t>(high)};
+}
+
+// S < −31 × 2^-4 is S + half a unit < −30 × 2^-4, whose low word is 0: a high word below its high
+// word.
+inline constexpr std::int32_t kDeepRaisedHigh =
+    static_cast<std::int32_t>((kDeepBelow + (Fixed48{1} << (kWaveUnitBits - 1))) >> 32);
+static_assert(((kDeepBelow + (Fixed48{1} << (kWaveUnitBits - 1))) & 0xFFFFFFFF) == 0);
+inline bool IsDeepRaised(RaisedSum sum) {
+  return sum.high < kDeepRaisedHigh;
+}
+
+inline std::uint8_t WaveColourRaised(RaisedSum sum) {
+  std::int32_t floor = sum.high >> kWaveUnitHighBits;  // arithmetic: rounds down
+  constexpr std::int32_t kHighFraction = (std::int32_t{1} << kWaveUnitHighBits) - 1;
+  if (__builtin_expect((sum.high & kHighFraction) == 0, 0) && sum.low == 0) floor &= ~1;
+  return static_cast<std::uint8_t>((81 - floor) & 0xFF);
+}
+
+// The wave colour of a raised sum, first from the high words alone: the carry from the low words
+// adds 0 or 1 to their sum, which moves the colour, or may make an exact half, only where the
+// sum's low bits below the unit are all ones or all zeros.
+inline std::uint8_t WaveColourRaised(RaisedSum column, Fixed48 row_wave) {
+  const std::uint32_t high_words =
+      static_cast<std::uint32_t>(column.high) + static_cast<std::uint32_t>(row_wave >> 32);
+  constexpr std::uint32_t kBelowUnit = (std::uint32_t{1} << kWaveUnitHighBits) - 1;
+  if (__builtin_expect(((high_words + 1) & (kBelowUnit - 1)) == 0, 0))
+    return WaveColourRaised(AddRowWave(column, row_wave));
+  return static_cast<std::uint8_t>(
+      (81 - (static_cast<std::int32_t>(high_words) >> kWaveUnitHighBits)) & 0xFF);
+}
+
+// Whether a raised sum is deep, first from the high words alone, whose sum the carry raises by 0
+// or 1: only a sum one below the deep boundary's high word is left to the carry.
+inline bool IsDeepRaised(RaisedSum column, Fixed48 row_wave) {
+  const auto high_words = static_cast<std::int32_t>(static_cast<std::uint32_t>(column.high) +
+                                                    static_cast<std::uint32_t>(row_wave >> 32));
+  if (__builtin_expect(high_words == kDeepRaisedHigh - 1, 0))
+    return IsDeepRaised(AddRowWave(column, row_wave));
+  return high_words < kDeepRaisedHigh;
+}

@@ -94,4 +94,32 @@ TEST(FixedColours, DecideAsExactArithmeticDoes) {
   }
 }
 
+// The decisions in 32-bit words give those of the whole sum, however its terms split it between
+// the words: the carry from the low words varies with the row wave's low word, and the sums lie
+// on and beside the halves of the wave colour and the deep boundary.
+TEST(FixedColours, DecideAlikeInThirtyTwoBitWords) {
+  const Fixed48 row_waves[] = {0,
+                               -kFixedOne / 2,
+                               kFixedOne / 3,
+                               (Fixed48{1} << 32) - 1,
+                               -((Fixed48{1} << 32) - 1),
+                               Fixed48{0x7FFFFFFF},
+                               -kFixedOne + 0xFFFFFFFF,
+                               kFixedOne - 1};
+  for (int k = -40; k <= 40; ++k) {
+    for (const Fixed48 offset : {Fixed48{-1}, Fixed48{0}, Fixed48{1}}) {
+      const Fixed48 sum = k * kFixedOne / 16 + offset;
+      for (const Fixed48 row : row_waves) {
+        const RaisedSum column = RaiseColumn(sum - row);
+        const RaisedSum raised = AddRowWave(column, row);
+        const long double value = std::ldexp(static_cast<long double>(sum), -kFixedFractionBits);
+        ASSERT_EQ(WaveColourRaised(raised), FixedWaveColour(sum)) << value << ", row " << row;
+        ASSERT_EQ(WaveColourRaised(column, row), FixedWaveColour(sum)) << value << ", row " << row;
+        ASSERT_EQ(IsDeepRaised(raised), IsDeepFixed(sum)) << value << ", row " << row;
+        ASSERT_EQ(IsDeepRaised(column, row), IsDeepFixed(sum)) << value << ", row " << row;
+      }
+    }
+  }
+}
+
 }  // namespace
