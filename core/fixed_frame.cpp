@@ -83,13 +83,20 @@ constexpr QuadTable kQuads = [] {
 // its three pixels and the next cell's first, which that cell's own word then replaces; the last
 // cell, which has no next one in the picture, is stored byte by byte. A word a cell costs less
 // where registers are 32 bits wide than a byte a pixel, and the bytes of a word being alike, the
-// order of the processor's bytes does not matter.
-void SpreadRow(const std::uint8_t (*field)[kFieldRows], int j, std::uint8_t* row) {
+// order of the processor's bytes does not matter. On a row the inset shows, its cells are picked
+// on the way, as PickInsetRow picks them.
+template <bool kPicksInset>
+void SpreadRow(const std::uint8_t (*field)[kFieldRows], int j, std::uint8_t* row,
+               std::uint8_t* inset_row) {
   const std::uint8_t* cell = &field[1][j];
 #pragma GCC unroll 105
-  for (int h = 1; h < kTerrainColumns; ++h, cell += kFieldRows, row += 3)
-    std::memcpy(row, &kQuads.of_colour[*cell], sizeof(std::uint32_t));
+  for (int h = 1; h < kTerrainColumns; ++h, cell += kFieldRows, row += 3) {
+    const std::uint8_t colour = *cell;
+    std::memcpy(row, &kQuads.of_colour[colour], sizeof(std::uint32_t));
+    if (kPicksInset && h % 2 == 1) inset_row[h / 2] = colour;
+  }
   row[0] = row[1] = row[2] = *cell;
+  if (kPicksInset) inset_row[kInsetWidth - 1] = *cell;
 }
 
 // As the plain spread, for processors without 64-bit registers: a cell row is spread once and
@@ -101,10 +108,11 @@ void SpreadCellsRowOnce(const std::uint8_t (*field)[kFieldRows], int first, int 
     std::uint8_t* row = pixels + y * kSurfaceWidth;
     if (y % 2 == 1) {
       std::memcpy(row, row - kSurfaceWidth, kTerrainWidth);  // the row above shows the same cells
-      continue;
+    } else if (j % 3 == 2) {
+      SpreadRow<true>(field, j, row, inset[j / 3]);
+    } else {
+      SpreadRow<false>(field, j, row, nullptr);
     }
-    SpreadRow(field, j, row);
-    if (j % 3 == 2) PickInsetRow(field, j, inset[j / 3]);
   }
 }
 
