@@ -26,13 +26,34 @@ constexpr BandIndexTable kBandIndices = [] {
 }();
 static_assert(BandIndex(kTerrainColumns, kTerrainRows) <= 0xFF);
 
-void FillBandsIndexed(std::uint8_t (*field)[kFieldRows], const std::uint8_t* band) {
-  for (int h = 1; h <= kTerrainColumns; ++h) {
-    const std::uint8_t* index = kBandIndices.of_cell[h - 1];
-    std::uint8_t* cells = &field[h][1];
+// The rows of one column take their band colours.
+void FillColumn(const std::uint8_t* index, const std::uint8_t* band, std::uint8_t* cells) {
+#if ZORVA_FIXED_POINT_ONLY && defined(__i386__)
+  // On the 386 two cells' colours are put together in AL and AH and stored as one word, five
+  // instructions for two cells where GCC makes six: it does not write to AH by itself.
+  static_assert(kTerrainRows % 2 == 0);
+  asm volatile(
+      ".set zorva_pair, 0\n\t"
+      ".rept %c[pairs]\n\t"
+      "movzbl zorva_pair(%[index]), %%ebx\n\t"
+      "movb (%[band],%%ebx), %%al\n\t"
+      "movzbl zorva_pair+1(%[index]), %%ebx\n\t"
+      "movb (%[band],%%ebx), %%ah\n\t"
+      "movw %%ax, zorva_pair(%[cells])\n\t"
+      ".set zorva_pair, zorva_pair+2\n\t"
+      ".endr"
+      :
+      : [index] "r"(index), [band] "r"(band), [cells] "r"(cells), [pairs] "i"(kTerrainRows / 2)
+      : "eax", "ebx", "memory");
+#else
 #pragma GCC unroll 10
-    for (int j = 0; j < kTerrainRows; ++j) cells[j] = band[index[j]];
-  }
+  for (int j = 0; j < kTerrainRows; ++j) cells[j] = band[index[j]];
+#endif
+}
+
+void FillBandsIndexed(std::uint8_t (*field)[kFieldRows], const std::uint8_t* band) {
+  for (int h = 1; h <= kTerrainColumns; ++h)
+    FillColumn(kBandIndices.of_cell[h - 1], band, &field[h][1]);
 }
 
 static_assert(kLastWaveRow % 8 == 1, "the groups of eight end one row before the last");
