@@ -64,29 +64,36 @@ static_assert(kLastWaveRow % 8 == 1, "the groups of eight end one row before the
 void PaintWavesFixed(std::uint8_t (*field)[kFieldRows], const std::uint8_t (*mask)[kFieldRows],
                      const Fixed48* column_wave, const Fixed48* row_wave) {
   const Fixed48 lowest_row_wave = LowestRowWave(row_wave, 1, kLastWaveRow);
+  // The high words apart, four bytes each, leave the low words out of the common path.
+  std::uint32_t row_high[kLastWaveRow + 1];
+  for (int j = 1; j <= kLastWaveRow; ++j) row_high[j] = HighWord(row_wave[j]);
   for (int h = 1; h <= kTerrainColumns; ++h) {
     const RaisedSum column = RaiseColumn(column_wave[h]);
     std::uint8_t* cells = field[h];
     const std::uint8_t* flags = mask[h];
     if (IsDeepFixed(column_wave[h] + lowest_row_wave)) {
       for (int j = 1; j <= kLastWaveRow; ++j) {
-        if (flags[j] != 0 || IsDeepRaised(column, row_wave[j]))
-          cells[j] = WaveColourRaised(column, row_wave[j]);
+        if (flags[j] != 0 || IsDeepRaised(column, row_high[j], row_wave[j]))
+          cells[j] = WaveColourRaised(column, row_high[j], row_wave[j]);
       }
       continue;
     }
-    // Rows 1..64 in eight whole groups, then row 65.
+    // Rows 1..64 in eight whole groups, then row 65; the groups unrolled, a group without a flag
+    // costs a test of its two words and nothing to step.
+#pragma GCC unroll 8
     for (int group = 1; group < kLastWaveRow; group += 8) {
-      std::uint32_t words[2];
-      std::memcpy(words, &flags[group], sizeof words);
-      if ((words[0] | words[1]) == 0) continue;
+      std::uint32_t low_flags, high_flags;
+      std::memcpy(&low_flags, &flags[group], sizeof low_flags);
+      std::memcpy(&high_flags, &flags[group + 4], sizeof high_flags);
+      if ((low_flags | high_flags) == 0) continue;
 #pragma GCC unroll 8
       for (int j = group; j < group + 8; ++j) {
-        if (flags[j] != 0) cells[j] = WaveColourRaised(column, row_wave[j]);
+        if (flags[j] != 0) cells[j] = WaveColourRaised(column, row_high[j], row_wave[j]);
       }
     }
     if (flags[kLastWaveRow] != 0)
-      cells[kLastWaveRow] = WaveColourRaised(column, row_wave[kLastWaveRow]);
+      cells[kLastWaveRow] =
+          WaveColourRaised(column, row_high[kLastWaveRow], row_wave[kLastWaveRow]);
   }
 }
 

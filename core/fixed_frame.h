@@ -83,25 +83,37 @@ inline std::uint8_t WaveColourRaised(RaisedSum sum) {
   return static_cast<std::uint8_t>((81 - floor) & 0xFF);
 }
 
+// The high word of a row wave, which the decisions below take first; the row wave itself is read
+// only where that does not decide.
+inline std::uint32_t HighWord(Fixed48 wave) {
+  return static_cast<std::uint32_t>(wave >> 32);
+}
+
 // The wave colour of a raised sum, first from the high words alone: the carry from the low words
 // adds 0 or 1 to their sum, which moves the colour, or may make an exact half, only where the
 // sum's low bits below the unit are all ones or all zeros.
-inline std::uint8_t WaveColourRaised(RaisedSum column, Fixed48 row_wave) {
-  const std::uint32_t high_words =
-      static_cast<std::uint32_t>(column.high) + static_cast<std::uint32_t>(row_wave >> 32);
+inline std::uint8_t WaveColourRaised(RaisedSum column, std::uint32_t row_high,
+                                     const Fixed48& row_wave) {
+  const std::uint32_t high_words = static_cast<std::uint32_t>(column.high) + row_high;
   constexpr std::uint32_t kBelowUnit = (std::uint32_t{1} << kWaveUnitHighBits) - 1;
   if (__builtin_expect(((high_words + 1) & (kBelowUnit - 1)) == 0, 0))
     return WaveColourRaised(AddRowWave(column, row_wave));
   return static_cast<std::uint8_t>(
       (81 - (static_cast<std::int32_t>(high_words) >> kWaveUnitHighBits)) & 0xFF);
 }
+inline std::uint8_t WaveColourRaised(RaisedSum column, Fixed48 row_wave) {
+  return WaveColourRaised(column, HighWord(row_wave), row_wave);
+}
 
 // Whether a raised sum is deep, first from the high words alone, whose sum the carry raises by 0
 // or 1: only a sum one below the deep boundary's high word is left to the carry.
-inline bool IsDeepRaised(RaisedSum column, Fixed48 row_wave) {
-  const auto high_words = static_cast<std::int32_t>(static_cast<std::uint32_t>(column.high) +
-                                                    static_cast<std::uint32_t>(row_wave >> 32));
+inline bool IsDeepRaised(RaisedSum column, std::uint32_t row_high, const Fixed48& row_wave) {
+  const auto high_words =
+      static_cast<std::int32_t>(static_cast<std::uint32_t>(column.high) + row_high);
   if (__builtin_expect(high_words == kDeepRaisedHigh - 1, 0))
     return IsDeepRaised(AddRowWave(column, row_wave));
   return high_words < kDeepRaisedHigh;
+}
+inline bool IsDeepRaised(RaisedSum column, Fixed48 row_wave) {
+  return IsDeepRaised(column, HighWord(row_wave), row_wave);
 }
