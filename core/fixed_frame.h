@@ -1,10 +1,10 @@
 #pragma once
 // The bulk steps of a frame on the fixed-point tables (runtime/fixed48.h): the band colours and
-// the wave colours decided in 64-bit integers, with the comparisons and roundings of the forms in
-// cell_kernels.h and the same bytes for every input; the fill in its plain form, and a spread for
-// processors without 64-bit registers. The DOS build runs on these alone, so that a machine
-// without a coprocessor executes no instruction of one; hosts without vector forms run them too,
-// being faster than the plain forms.
+// the wave colours decided in integers (the wave colours in 32-bit words, below), with the
+// comparisons and roundings of the forms in cell_kernels.h and the same bytes for every input;
+// a fill and a spread by look-up tables, for processors without 64-bit registers. The DOS build
+// runs on these alone, so that a machine without a coprocessor executes no instruction of one;
+// hosts without vector forms run them too, being faster than the plain forms.
 #include <cstdint>
 
 #include "core/cell_kernels.h"
