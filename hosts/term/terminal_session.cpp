@@ -99,6 +99,10 @@ void TerminalSession::Send(const char* bytes, std::size_t count) {
   WriteSome();
 }
 
+void TerminalSession::Shorten(std::size_t count) {
+  if (count < count_) count_ = count > sent_ ? count : sent_;
+}
+
 void TerminalSession::WriteSome() {
   while (sent_ < count_) {
     const ssize_t written = write(fd_, queue_ + sent_, count_ - sent_);

@@ -44,6 +44,10 @@ class TerminalSession {
   // Writes what the terminal takes of the queue now, without waiting.
   void WriteSome();
   bool Idle() const { return sent_ == count_; }
+  // The bytes of the queue written so far.
+  std::size_t written() const { return sent_; }
+  // Ends the queue after its first count bytes, or after those written already where more are.
+  void Shorten(std::size_t count);
   // Writes the queue and then bytes, waiting for the terminal (for as long as it takes bytes).
   void WriteAll(const char* bytes, std::size_t count);
 
