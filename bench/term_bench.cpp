@@ -3,6 +3,7 @@
 // another (so that the cells compare with the frame before, as in a run). Each benchmark reports
 // its time a frame and the bytes a frame.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cstdint>
 #include <vector>
@@ -29,23 +30,29 @@ constexpr int kFrames = 140;
 // The cell size in pixels taken for the images: a common font's.
 constexpr int kCellWidth = 8, kCellHeight = 16;
 
-const std::vector<std::vector<std::uint32_t>>& DemoFrames() {
-  static const std::vector<std::vector<std::uint32_t>> frames = [] {
-    std::vector<std::vector<std::uint32_t>> taken;
+// The frames one after another in one block, as the terminal's one frame buffer is: many blocks
+// of their own would change how the C library places chafa's buffers, and so the time.
+const std::vector<std::uint32_t>& DemoFrames() {
+  static const std::vector<std::uint32_t> frames = [] {
+    std::vector<std::uint32_t> taken(static_cast<std::size_t>(kFrames) * kScreenPixels);
+    int count = 0;
     pc::headless::HeadlessPc pc;
     pc.at_poll = [&](std::uint32_t) {
       const pc::emulated::Machine& machine = pc::emulated::machine();
       std::uint32_t colours[256];
       DacColours(machine.dac, colours);
-      std::vector<std::uint32_t> pixels(kScreenPixels);
-      FramePixels(pc::emulated::FrameBuffer(), colours, pixels.data());
-      taken.push_back(std::move(pixels));
-      if (taken.size() == kFrames) pc::emulated::KeyDown(kEscapeMakeCode, 27);
+      FramePixels(pc::emulated::FrameBuffer(), colours,
+                  taken.data() + static_cast<std::size_t>(count) * kScreenPixels);
+      if (++count == kFrames) pc::emulated::KeyDown(kEscapeMakeCode, 27);
     };
     pc.RunDemo({});
     return taken;
   }();
   return frames;
+}
+
+const std::uint32_t* Frame(std::size_t frame) {
+  return DemoFrames().data() + frame * kScreenPixels;
 }
 
 void ReportBytes(benchmark::State& state, std::uint64_t bytes, std::uint64_t frames) {
@@ -67,12 +74,11 @@ void BM_TermCells(benchmark::State& state, Colours colours, Symbols symbols) {
   std::vector<pc::term::Cell> cells(count), shown(count);
   std::vector<char> output;
   output.reserve(pc::term::CellWriter::MaxBytes(static_cast<int>(count)));
-  const auto& frames = DemoFrames();
   std::size_t frame = 0;
   bool shown_valid = false;
   std::uint64_t bytes = 0, drawn = 0;
   for (auto _ : state) {
-    canvas.Draw(frames[frame].data(), cells.data());
+    canvas.Draw(Frame(frame), cells.data());
     output.clear();
     writer.Write(shown_valid ? shown.data() : nullptr, cells.data(), area, &output);
     benchmark::DoNotOptimize(output.data());
@@ -80,7 +86,7 @@ void BM_TermCells(benchmark::State& state, Colours colours, Symbols symbols) {
     shown_valid = true;
     bytes += output.size();
     ++drawn;
-    frame = (frame + 1) % frames.size();
+    frame = (frame + 1) % kFrames;
   }
   ReportBytes(state, bytes, drawn);
 }
@@ -96,17 +102,16 @@ void BM_TermImage(benchmark::State& state, Pixels pixels) {
     state.SkipWithError("no canvas");
     return;
   }
-  const auto& frames = DemoFrames();
   std::vector<char> output;
   std::size_t frame = 0;
   std::uint64_t bytes = 0, drawn = 0;
   for (auto _ : state) {
     output.clear();
-    canvas.Draw(frames[frame].data(), &output);
+    canvas.Draw(Frame(frame), &output);
     benchmark::DoNotOptimize(output.data());
     bytes += output.size();
     ++drawn;
-    frame = (frame + 1) % frames.size();
+    frame = (frame + 1) % kFrames;
   }
   ReportBytes(state, bytes, drawn);
 }
@@ -128,4 +133,16 @@ BENCHMARK_CAPTURE(BM_TermImage, kitty, Pixels::kKitty)->Apply(Sizes);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// chafa allocates its work buffers (megabytes at 200 x 60) anew for each frame. In zorva-term the
+// C library comes to keep them for reuse (its kernel time is 5 %), but in this program it gave
+// them back at each free, and 30 % of the time went to faulting them in again: kept here, as
+// they are there, the benchmark times chafa's work and not this program's heap.
+int main(int argc, char** argv) {
+  mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
