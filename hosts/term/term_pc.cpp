@@ -40,8 +40,8 @@ constexpr char kStatusRequest[] = "\x1B[5n";
 // An answer that has not come in this long is taken as lost.
 constexpr double kLostAnswerSeconds = 2.0;
 // At the end, the answers to the status requests written already are awaited no longer than
-// this, so that a slow link does not hold the end; one that comes later is dropped with the
-// rest of the input when the terminal is given back.
+// this, so that a slow link does not hold the end; one that comes later but before the terminal
+// is given back is dropped with the input not read, one later still reaches the shell.
 constexpr double kEndAnswerSeconds = 0.3;
 // The frames sent whose answer may be awaited while the next is drawn.
 constexpr int kMostFramesInFlight = 1;

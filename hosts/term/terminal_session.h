@@ -29,7 +29,7 @@ class TerminalSession {
   void Enter();
   // Pushes the kitty keyboard protocol's flags, again at each Enter, and pops them at Leave.
   void PushKeyFlags(int flags);
-  // Gives it back as Enter found it, after the output queued so far.
+  // Gives it back as Enter found it, after the output queued so far, dropping the input not read.
   void Leave();
   bool entered() const { return entered_; }
 
