@@ -52,8 +52,8 @@ constexpr Entry kEnvironment[] = {
      "the blocks each cell is drawn with: halves (the default: a half block, two square "
      "pixels a cell), quadrants or sextants (where the font has them)"},
     {"ZORVA_TERM_STATS",
-     "1: at the end, one line on standard error with the frames shown and skipped and the bytes "
-     "a frame; 0 (the default): none"},
+     "1: at the end, one line on standard error with the frames shown and skipped, the bytes a "
+     "frame, and the frames due and the seconds they took; 0 (the default): none"},
     {"TERM, COLORTERM", "what the terminal is; TERM unset or dumb cannot show the picture"},
 };
 

@@ -143,6 +143,10 @@ double KeyReader::NextDue() const {
   return due;
 }
 
+bool KeyReader::EscapeWaiting() const {
+  return pending_count_ == 1 && pending_[0] == kEscape;
+}
+
 void KeyReader::ReleaseAll() {
   for (std::size_t i = 0; i < held_count_; ++i) {
     Push({InputKind::kKey, held_[i].key, false, {}, 0});

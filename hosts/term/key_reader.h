@@ -58,6 +58,10 @@ class KeyReader {
   // When an event falls due with no more input: a lone Escape or a timed release; kNever if none.
   double NextDue() const;
 
+  // Whether a lone Escape byte waits, to be the Escape key once kEscapeWaitSeconds pass with
+  // nothing after it.
+  bool EscapeWaiting() const;
+
   // Releases every key held by time at once, as when the terminal is left.
   void ReleaseAll();
 

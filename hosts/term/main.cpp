@@ -51,10 +51,12 @@ void ReportFigures(const pc::term::TermPc& host) {
   const std::uint64_t shown = figures.frames_shown;
   std::fprintf(stderr,
                "zorva-term: %" PRIu64 " frames shown, %" PRIu64 " skipped, %" PRIu64
-               " bytes, %" PRIu64 " bytes a frame, keys by %s, drawn as %s\n",
+               " bytes, %" PRIu64 " bytes a frame, keys by %s, drawn as %s, %" PRIu64
+               " frames due in %.3f s\n",
                shown, figures.frames_skipped, figures.frame_bytes,
                shown > 0 ? figures.frame_bytes / shown : 0,
-               host.kitty_keys() ? "the kitty protocol" : "characters", host.drawn_as());
+               host.kitty_keys() ? "the kitty protocol" : "characters", host.drawn_as(),
+               figures.frames_due, figures.last_poll - figures.first_poll);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "hosts/native/signals.h"
 #include "hosts/term/ending_signals.h"
 #include "hosts/term/job_signals.h"
+#include "hosts/term/sound_cut.h"
 #include "picture/frame_pixels.h"
 #include "platform/keyboard.h"
 #include "platform/pc.h"
@@ -38,6 +39,10 @@ constexpr double kQuerySeconds = 2.0;
 constexpr char kStatusRequest[] = "\x1B[5n";
 // An answer that has not come in this long is taken as lost.
 constexpr double kLostAnswerSeconds = 2.0;
+// At the end, the answers to the status requests written already are awaited no longer than
+// this, so that a slow link does not hold the end; one that comes later but before the terminal
+// is given back is dropped with the input not read, one later still reaches the shell.
+constexpr double kEndAnswerSeconds = 0.3;
 // The frames sent whose answer may be awaited while the next is drawn.
 constexpr int kMostFramesInFlight = 1;
 // No single wait is longer, so that signals are looked at soon.
@@ -112,23 +117,41 @@ void TermPc::QueryTerminal() {
   }
 }
 
-// The answers to the status requests are awaited first, so that none comes after the terminal
-// is given back, where the shell would take it for typing.
+// The frame on its way is not waited for: what the terminal has not taken of it is dropped
+// (sound_cut.h). The answers to the status requests it has taken are awaited, for a short while,
+// so that none comes after the terminal is given back, where the shell would take it for typing.
 void TermPc::Leave() {
-  const double deadline = Now() + kLostAnswerSeconds;
-  while ((frames_in_flight_ > 0 || !session_.Idle()) && Now() < deadline) {
-    session_.WriteSome();
-    if (!WaitForTerminal(session_.fd(), !session_.Idle(), deadline - Now())) break;
+  CutFrame();
+  AwaitAnswers();
+  EraseImage();
+  session_.Leave();
+}
+
+void TermPc::CutFrame() {
+  if (session_.Idle()) return;
+  const SoundCut cut = CutAfterWritten({output_.data(), output_.size()}, session_.written());
+  // The frame's status request is its last bytes: dropped with them, it will have no answer.
+  if (cut.keep < output_.size() && frames_in_flight_ > 0 && status_answered_) --frames_in_flight_;
+  figures_.frame_bytes -= output_.size() - cut.keep;
+  session_.Shorten(cut.keep);
+  session_.WriteAll(cut.ending, cut.ending_count);
+  figures_.frame_bytes += cut.ending_count;
+  // The terminal shows part of the frame only.
+  shown_valid_ = false;
+}
+
+void TermPc::AwaitAnswers() {
+  const double deadline = Now() + kEndAnswerSeconds;
+  while (frames_in_flight_ > 0 && Now() < deadline) {
+    if (!WaitForTerminal(session_.fd(), false, deadline - Now())) break;
     ReadInput(Now());
     InputEvent event;
     while (reader_.Next(Now(), &event)) {
-      if (event.kind == InputKind::kStatusReport) --frames_in_flight_;
+      if (event.kind == InputKind::kStatusReport && frames_in_flight_ > 0) --frames_in_flight_;
       if (event.kind == InputKind::kKey) native::SendKey(*event.key, event.down, event.held);
     }
   }
   frames_in_flight_ = 0;
-  EraseImage();
-  session_.Leave();
 }
 
 void TermPc::EraseImage() {
@@ -200,18 +223,17 @@ void TermPc::Relayout() {
 
 void TermPc::OnKeyboardPoll(std::uint32_t /*poll*/) {
   HandleSignals();
-  const emulated::PollPlan plan = pacer_.Plan(Now());
+  const double now = Now();
+  if (figures_.frames_due++ == 0) figures_.first_poll = now;
+  figures_.last_poll = now;
+  const emulated::PollPlan plan = pacer_.Plan(now);
   WaitUntil(plan.show_at);
-  // A frame is left out where the pace says so (the terminal or the drawing fell behind) or
-  // where the terminal has not taken the one before.
-  if (!plan.present) {
+  // A frame is left out where the pace says so (the terminal or the drawing fell behind), where
+  // the terminal has not taken the one before, or where the program ends at this poll.
+  if (plan.present && !Ending() && TakeFrame() && ReadyForFrame(Now())) {
+    ShowFrame(false);
+  } else {
     ++figures_.frames_skipped;
-  } else if (TakeFrame()) {
-    if (ReadyForFrame(Now())) {
-      ShowFrame(false);
-    } else {
-      ++figures_.frames_skipped;
-    }
   }
   HandleSignals();
   if (emulated::Paused() && !end_requested_) HoldWhilePaused();
@@ -241,8 +263,19 @@ bool TermPc::TakeFrame() {
   return true;
 }
 
+// The program ends at the poll where it reads Escape's make code at the keyboard's port.
+bool TermPc::Ending() const {
+  return end_requested_ || emulated::machine().port60 == kEscapeMakeCode;
+}
+
+// While a lone Escape byte waits to be taken for the key, nothing more is written: if it is the
+// key, the terminal then has less to take before it is given back.
+bool TermPc::Writing() const {
+  return !session_.Idle() && !reader_.EscapeWaiting();
+}
+
 bool TermPc::ReadyForFrame(double now) {
-  if (!session_.Idle()) return false;
+  if (!session_.Idle() || reader_.EscapeWaiting()) return false;
   if (frames_in_flight_ > 0 && now - last_answer_ > kLostAnswerSeconds) frames_in_flight_ = 0;
   return frames_in_flight_ <= kMostFramesInFlight;
 }
@@ -286,10 +319,10 @@ void TermPc::WaitUntil(double due) {
     if (end_requested_) return;
     const double now = Now();
     if (TakeInput(now)) return;
-    session_.WriteSome();
+    if (Writing()) session_.WriteSome();
     if (now >= due) return;
     const double wake = std::min(due, reader_.NextDue());
-    WaitForTerminal(session_.fd(), !session_.Idle(), wake - now);
+    WaitForTerminal(session_.fd(), Writing(), wake - now);
   }
 }
 

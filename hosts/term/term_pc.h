@@ -10,7 +10,12 @@
 // status request sent after the one before that, so at most one frame is on its way while the
 // next is drawn. Frames that come meanwhile are skipped; the next one drawn brings the screen up
 // to date, since only what differs from what was sent goes out. Where the picture is an image of
-// pixels (kitty or sixel graphics), each frame drawn sends it whole.
+// pixels (kitty or sixel graphics), each frame drawn sends it whole. Drawing that takes longer
+// than a frame costs frames the same way: the pacer leaves out those whose time has passed.
+//
+// The end does not wait for the frame on its way: once the program is to end, no frame is drawn,
+// and what the terminal has not taken of the last one is dropped after the bytes that complete
+// the sequence it is in (sound_cut.h).
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -32,6 +37,8 @@ namespace pc::term {
 
 // What a run sent, for ZORVA_TERM_STATS.
 struct OutputFigures {
+  std::uint64_t frames_due = 0;          // the polls: each a frame the program composed
+  double first_poll = 0, last_poll = 0;  // when the first and the last of them came
   std::uint64_t frames_shown = 0, frames_skipped = 0;
   std::uint64_t frame_bytes = 0;  // the bytes of the frames shown, redraws included
 };
@@ -61,7 +68,11 @@ class TermPc : public emulated::Host {
   // Takes the kitty image off the terminal, where there is one.
   void EraseImage();
   void Enter();
+  // Gives the terminal back without waiting for the frame on its way: cut short where the
+  // terminal can take the end, the answers to its requests awaited briefly, the modes restored.
   void Leave();
+  void CutFrame();
+  void AwaitAnswers();
   void Suspend();
   // Fits the picture to the terminal's size and draws it afresh.
   void Relayout();
@@ -72,6 +83,10 @@ class TermPc : public emulated::Host {
   // Appends the image's bytes, from a cursor move to its place, to output_.
   void WriteImage();
   bool ReadyForFrame(double now);
+  // Whether the program ends at this poll.
+  bool Ending() const;
+  // Whether the output on its way is to be written now.
+  bool Writing() const;
   void WaitUntil(double due);
   // Reads what the terminal has sent, a buffer at most, into the key reader; returns the bytes.
   std::size_t ReadInput(double now);

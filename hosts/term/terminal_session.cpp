@@ -77,6 +77,9 @@ void TerminalSession::Leave() {
   if (!entered_) return;
   if (key_flags_ != 0) WriteAll(kPopKeyFlags, sizeof kPopKeyFlags - 1);
   WriteAll(kLeaveScreen, sizeof kLeaveScreen - 1);
+  // What the terminal sent that was not read (an answer later than the end would wait for) is
+  // not the shell's typing.
+  tcflush(fd_, TCIFLUSH);
   tcsetattr(fd_, TCSADRAIN, &saved_);
   entered_ = false;
 }
@@ -97,6 +100,10 @@ void TerminalSession::Send(const char* bytes, std::size_t count) {
   count_ = count;
   sent_ = 0;
   WriteSome();
+}
+
+void TerminalSession::Shorten(std::size_t count) {
+  if (count < count_) count_ = count > sent_ ? count : sent_;
 }
 
 void TerminalSession::WriteSome() {

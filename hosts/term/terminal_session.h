@@ -29,7 +29,7 @@ class TerminalSession {
   void Enter();
   // Pushes the kitty keyboard protocol's flags, again at each Enter, and pops them at Leave.
   void PushKeyFlags(int flags);
-  // Gives it back as Enter found it, after the output queued so far.
+  // Gives it back as Enter found it, after the output queued so far, dropping the input not read.
   void Leave();
   bool entered() const { return entered_; }
 
@@ -44,6 +44,10 @@ class TerminalSession {
   // Writes what the terminal takes of the queue now, without waiting.
   void WriteSome();
   bool Idle() const { return sent_ == count_; }
+  // The bytes of the queue written so far.
+  std::size_t written() const { return sent_; }
+  // Ends the queue after its first count bytes, or after those written already where more are.
+  void Shorten(std::size_t count);
   // Writes the queue and then bytes, waiting for the terminal (for as long as it takes bytes).
   void WriteAll(const char* bytes, std::size_t count);
 

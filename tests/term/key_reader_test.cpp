@@ -215,3 +215,31 @@ TEST(LegacyKeys, ReleaseAllLetsEveryHeldKeyGo) {
 }
 
 }  // namespace
+
+// While a lone Escape byte may yet be the key, the terminal is written nothing more; only that
+// byte, not yet taken and not followed by anything, is one.
+TEST(KeyReader, SaysWhileALoneEscapeWaits) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    double at;  // when the reader is asked, the bytes having come at 0
+    bool waiting;
+  };
+  const Case cases[] = {
+      {"nothing", "", 0, false},
+      {"a lone Escape", "\x1B", 0.05, true},
+      {"a lone Escape once it is the key", "\x1B", 0.2, false},
+      {"the start of a sequence", "\x1B[", 0.05, false},
+      {"a letter", "a", 0.05, false},
+      {"Escape twice: the first a key, the second waiting", "\x1B\x1B", 0.05, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KeyReader reader;
+    Feed(reader, c.bytes, 0);
+    InputEvent event;
+    while (reader.Next(c.at, &event)) {
+    }
+    EXPECT_EQ(reader.EscapeWaiting(), c.waiting);
+  }
+}

@@ -50,6 +50,16 @@ MOST_MEMORY_BYTES = 200 * 1024 * 1024
 VARIABLES_WITH_VALUES = ("ZORVA_FPS", "ZORVA_TERM_COLOURS", "ZORVA_TERM_SYMBOLS",
                          "ZORVA_TERM_PIXELS", "ZORVA_TERM_STATS")
 
+# The demo's own pace, a link of the speed that zorva-term(6) names as slow, and how soon Escape
+# ends the run over it: 0.5 s is the aim (the times are printed); the bound is looser, so that a
+# busy machine, a sanitizer build or a frame being drawn when the key comes never fail it.
+DEMO_PACE = 70.086
+SLOW_LINK_BYTES_A_SECOND = 50_000
+ESCAPE_ENDS_WITHIN_SECONDS = 1.0
+# The frames by which the demo's counter may trail its pace: the last poll may come a drawing
+# late, and the first and the last bound the time.
+PACE_SLACK_FRAMES = 8
+
 work = None
 frame_0 = None
 
@@ -101,6 +111,51 @@ def wait_for(condition, what, timeout=TIMEOUT_SECONDS):
 def read(path, mode="r"):
     with open(path, mode) as f:
         return f.read()
+
+
+CONTROL_SEQUENCE = re.compile(rb"\x1b\[[0-?]*[ -/]*[@-~]")
+ESCAPE_SEQUENCE = re.compile(rb"\x1b[ -/]*[0-~]")
+# What follows the ESC that starts a control string, which ESC \\ ends: a device control string
+# (a sixel image), an application program command (a kitty image's chunk), an operating system
+# command...
+CONTROL_STRINGS = {ord("P"): "a device control string", ord("_"): "an application program command",
+                   ord("]"): "an operating system command", ord("X"): "a control string",
+                   ord("^"): "a control string"}
+
+
+def top_level_sequences(data):
+    """The control sequences of data that the terminal takes outside any control string, as
+    (offset, bytes), and what data leaves the terminal in the middle of once it has taken all of
+    it: None where that is nothing, else a control sequence, a character cut short, a sixel
+    image (a device control string) or a kitty image whose last chunk has not come..."""
+    at, found, kitty_open = 0, [], False
+    while True:
+        escape = data.find(b"\x1b", at)
+        try:
+            bytes(data[at:escape if escape >= 0 else len(data)]).decode()
+        except UnicodeDecodeError:
+            return found, "a character cut short"
+        if escape < 0:
+            return found, "a kitty image sent in chunks" if kitty_open else None
+        if escape + 1 == len(data):
+            return found, "an escape sequence"
+        introducer = data[escape + 1]
+        if introducer in CONTROL_STRINGS:
+            end = data.find(b"\x1b\\", escape + 2)
+            if end < 0:
+                return found, CONTROL_STRINGS[introducer]
+            body = bytes(data[escape + 2:end])
+            if introducer == ord("_") and body.startswith(b"G"):
+                keys = body[1:].split(b";")[0].split(b",")
+                kitty_open = b"m=1" in keys or (kitty_open and b"m=0" not in keys)
+            at = end + 2
+            continue
+        control = introducer == ord("[")
+        match = (CONTROL_SEQUENCE if control else ESCAPE_SEQUENCE).match(data, escape)
+        if match is None:
+            return found, "a control sequence" if control else "an escape sequence"
+        found.append((escape, match.group()))
+        at = match.end()
 
 
 @functools.lru_cache(maxsize=None)
@@ -445,8 +500,11 @@ class PseudoTerminal:
     KITTY_GRAPHICS_QUERY = b"\x1b_Gi=7031,s=1,v=1,a=q,"
 
     def __init__(self, kitty=False, sixel=False, kitty_graphics=False, pixels=(0, 0),
-                 environment=None, size=(80, 24), most_memory_bytes=None):
+                 environment=None, size=(80, 24), most_memory_bytes=None, bytes_a_second=None):
         self.queries = dict(self.QUERIES)
+        # A link that carries no more than bytes_a_second: what the test reads is held to it.
+        self.bytes_a_second = bytes_a_second
+        self.started = time.monotonic()
         if kitty:
             self.queries[b"\x1b[?u"] = b"\x1b[?0u"
         if sixel:
@@ -497,6 +555,12 @@ class PseudoTerminal:
             os.waitpid(self.pid, 0)
             os.close(self.fd)
             raise AssertionError("the program took more than %d bytes" % self.most_memory_bytes)
+        if self.bytes_a_second is not None:
+            most = min(most, int(self.bytes_a_second * (time.monotonic() - self.started)) -
+                       len(self.output))
+            if most < 1:
+                time.sleep(0.005)
+                return True
         ready, _, _ = select.select([self.fd], [], [], wait)
         if not ready:
             return True
@@ -525,6 +589,19 @@ class PseudoTerminal:
     def type(self, data):
         os.write(self.fd, data)
 
+    def ended(self):
+        """Whether the program has ended, leaving it to be waited for."""
+        found = os.waitid(os.P_PID, self.pid, os.WEXITED | os.WNOHANG | os.WNOWAIT)
+        return found is not None and found.si_pid == self.pid
+
+    def read_for(self, seconds):
+        """Reads for that long; False where the program went away meanwhile."""
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            if not self.read():
+                return False
+        return True
+
     def finish(self):
         """Reads to the end and gives the exit code; a program still running at the bound is
         killed, and fails the test."""
@@ -546,6 +623,11 @@ class PseudoTerminal:
         self.peak_memory_bytes = usage.ru_maxrss * 1024
         os.close(self.fd)
         return os.waitstatus_to_exitcode(status)
+
+    def pace_figures(self):
+        """The frames due and the seconds from the first to the last, as the program counted."""
+        match = re.search(rb"drawn as [a-z ]+, (\d+) frames due in ([\d.]+) s", self.output)
+        return (int(match.group(1)), float(match.group(2))) if match else None
 
     def report(self):
         match = re.search(rb"(\d+) frames shown, (\d+) skipped.*keys by ([a-z ]+), drawn as "
@@ -570,6 +652,63 @@ class PseudoTerminalTest(unittest.TestCase):
         self.assertGreater(skipped, 2 * shown)
         print("\na terminal taking 20 KB a second: %d frames shown, %d skipped" % (shown, skipped),
               file=sys.stderr)
+
+    def test_slow_drawing_and_a_slow_link_cost_frames_not_the_pace(self):
+        """Sextants, which chafa draws slowest, over a link of 50 KB a second: the demo's own
+        counter keeps the wall clock's pace, and fewer frames are shown than are due."""
+        for size in ((80, 24), (200, 60)):
+            with self.subTest(size="%dx%d" % size):
+                terminal = PseudoTerminal(size=size, bytes_a_second=SLOW_LINK_BYTES_A_SECOND,
+                                          environment={"ZORVA_TERM_SYMBOLS": "sextants"})
+                terminal.read_until(lambda: terminal.frames() >= 1, "first frame")
+                self.assertTrue(terminal.read_for(3.0), terminal.output[-300:])
+                terminal.type(b"\x1b")
+                self.assertEqual(terminal.finish(), 0, terminal.output[-300:])
+                shown, skipped, _, _ = terminal.report()
+                due, seconds = terminal.pace_figures()
+                self.assertGreater(seconds, 3.0)
+                self.assertLess(abs(due - DEMO_PACE * seconds), PACE_SLACK_FRAMES,
+                                "%d frames due in %.3f s" % (due, seconds))
+                self.assertLess(shown, due)
+                self.assertEqual(shown + skipped, due)
+                print("\nsextants at %dx%d over 50 KB/s: %d frames due in %.2f s (%.1f a second), "
+                      "%d shown" % (size + (due, seconds, due / seconds, shown)), file=sys.stderr)
+
+    def test_escape_over_a_slow_link_ends_the_run_at_once(self):
+        """Over a link of 50 KB a second, where a frame takes a second or more to go out, Escape
+        ends the run without waiting for the frame on its way or its answer: the terminal gets
+        the bytes written already, completed to a whole sequence, then the screen and the modes
+        back and the farewell."""
+        pixels = (200 * 8, 60 * 16)
+        for mode, environment, terminal_has in (
+                ("true colour", {"ZORVA_TERM_COLOURS": "truecolour"}, {}),
+                ("256 colours", {}, {}),
+                ("sextants", {"ZORVA_TERM_SYMBOLS": "sextants"}, {}),
+                ("sixel", {}, {"sixel": True}),
+                ("kitty graphics", {}, {"kitty_graphics": True})):
+            with self.subTest(mode):
+                terminal = PseudoTerminal(size=(200, 60), pixels=pixels, environment=environment,
+                                          bytes_a_second=SLOW_LINK_BYTES_A_SECOND, **terminal_has)
+                # Well into the frames, whose bytes back up behind the link (an image of
+                # kitty's at this size is megabytes).
+                terminal.read_until(lambda: len(terminal.output) >= 40_000, "40 KB of frames")
+                escape_at = time.monotonic()
+                terminal.type(b"\x1b")
+                while not terminal.ended() and time.monotonic() < escape_at + TIMEOUT_SECONDS:
+                    terminal.read()
+                took = time.monotonic() - escape_at
+                self.assertEqual(terminal.finish(), 0, terminal.output[-300:])
+                print("\n%s at 200x60 over 50 KB/s: ended %.3f s after Escape" % (mode, took),
+                      file=sys.stderr)
+                self.assertLess(took, ESCAPE_ENDS_WITHIN_SECONDS)
+                output = bytes(terminal.output)
+                farewell = output.rindex(FAREWELL.encode())
+                sequences, left_open = top_level_sequences(output[:farewell])
+                self.assertIsNone(left_open, output[farewell - 300:farewell])
+                # The screen given back by sequences the terminal takes as such, not inside the
+                # last frame's image.
+                self.assertIn(b"\x1b[?1049l", [sequence for _, sequence in sequences])
+                self.assertEqual(terminal.modes_after, terminal.modes_before)
 
     def test_the_kitty_protocol_where_the_terminal_answers(self):
         terminal = PseudoTerminal(kitty=True)
