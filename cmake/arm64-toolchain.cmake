@@ -22,6 +22,9 @@ set(CMAKE_STRIP aarch64-linux-gnu-strip CACHE FILEPATH "")
 # find_package and find_library look in the arm64 folders of multiarch, never in the amd64 ones.
 set(CMAKE_LIBRARY_ARCHITECTURE ${ZORVA_ARM64_TRIPLE})
 set(PKG_CONFIG_EXECUTABLE aarch64-linux-gnu-pkg-config CACHE FILEPATH "pkg-config for arm64")
+# A program needs only the libraries it calls, as Debian's own g++ links by default, so that the
+# package depends on no others (scripts/arm64-build passes it again with Debian's flags).
+set(CMAKE_EXE_LINKER_FLAGS_INIT -Wl,--as-needed)
 # -L / : the arm64 dynamic loader and libraries are multiarch's, under the machine's own root.
 set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64 -L /)
 # The Debian package's architecture, which CPack would otherwise take from dpkg on this machine.
