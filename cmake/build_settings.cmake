@@ -3,6 +3,10 @@
 # with the property ZORVA_THIRD_PARTY, such as GoogleTest's sources for WebAssembly) is built as
 # its makers build it. Applied once every target is defined, so that no target can be missed.
 set(ZORVA_COMPILE_SETTINGS -Wall -Wextra -Wpedantic)
+# The same floating-point operations on every processor: arm64 has fused multiply-adds in its
+# base set, and the compilers fuse a product into a sum there unless told not to, rounding once
+# where every other build rounds twice (the frame pacer's times, for one, would differ).
+list(APPEND ZORVA_COMPILE_SETTINGS -ffp-contract=off)
 set(ZORVA_LINK_SETTINGS)
 if(ZORVA_WERROR)
   list(APPEND ZORVA_COMPILE_SETTINGS -Werror)

@@ -407,6 +407,9 @@ const CellKernels* VectorCellKernels() {
 #if defined(__wasm_simd128__)
   return Simd128CellKernels();
 #endif
+#if defined(__aarch64__)
+  return NeonCellKernels();
+#endif
 #if defined(__x86_64__)
   __builtin_cpu_init();  // in case this runs before the start-up's own call
   if (__builtin_cpu_supports("avx2")) return &kAvx2CellKernels;

@@ -2,9 +2,9 @@
 // The bulk steps of a frame, the ones that touch every cell: rounding the band colours, filling
 // the colour field with them, painting the wave colours over its upper rows, and spreading rows
 // of cells over the large picture's pixels. Each comes in plain C++ and, for x86-64 processors
-// with AVX2 and for WebAssembly with SIMD, in vector form; both forms give the same bytes for every
-// input they accept, and the frame runs on the vector forms wherever the processor it finds itself
-// on can execute them, and elsewhere on the fixed-point set of fixed_frame.h.
+// with AVX2, for arm64 and for WebAssembly with SIMD, in vector form; both forms give the same
+// bytes for every input they accept, and the frame runs on the vector forms wherever the processor
+// it finds itself on can execute them, and elsewhere on the fixed-point set of fixed_frame.h.
 #include <algorithm>
 #include <cstdint>
 
@@ -100,4 +100,7 @@ const CellKernels* VectorCellKernels();
 
 // The WebAssembly SIMD forms (cell_kernels_simd128.cpp), in builds for WebAssembly with SIMD.
 const CellKernels* Simd128CellKernels();
+
+// The arm64 Advanced SIMD forms (cell_kernels_neon.cpp), in builds for arm64.
+const CellKernels* NeonCellKernels();
 #endif

@@ -239,3 +239,26 @@ run_page_tests() {
     exit 1
   fi
 }
+
+# The arm64 build (scripts/arm64-build): clang with arm64's libstdc++ (of the machine's own GCC
+# version) and GNU binutils for aarch64, the :arm64 libraries of multiarch, and qemu's user-mode
+# emulator, which runs the arm64 tests; then what the tests chosen for arm64 and the package
+# need. Debian's cross g++ is not among them: it conflicts with g++-multilib, which the DOS build
+# needs.
+arm64_packages() {
+  local gcc_version
+  gcc_version=$(dpkg-query -W -f='${Version}' libstdc++6 2>/dev/null | cut -d. -f1)
+  ARM64_PACKAGES=(cmake make clang binutils-aarch64-linux-gnu "libstdc++-${gcc_version:-12}-dev:arm64"
+    pkgconf:arm64 libpng-dev:arm64 libgif-dev:arm64 libgtest-dev:arm64 libsdl2-dev:arm64
+    libwayland-dev:arm64 libchafa-dev:arm64 qemu-user python3 tmux "${PACKAGE_PACKAGES[@]}"
+    "${PACKAGE_CHECK_PACKAGES[@]}")
+}
+
+# need_arm64_architecture: lets apt install arm64 packages beside the machine's own (dpkg's
+# foreign architectures), which needs root as apt-get does; the next apt-get update reads their
+# lists.
+need_arm64_architecture() {
+  dpkg --print-foreign-architectures | grep -qx arm64 && return 0
+  say "adding arm64 to dpkg's architectures, for the arm64 libraries"
+  if [ "$(id -u)" -eq 0 ]; then dpkg --add-architecture arm64; else sudo dpkg --add-architecture arm64; fi
+}

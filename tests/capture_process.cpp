@@ -51,7 +51,11 @@ std::vector<std::string> Environment(const Launch& launch) {
   return environment;
 }
 
-#if defined(__x86_64__)
+#if ZORVA_LAUNCHES_THROUGH_EMULATOR
+// The programs run through a user-mode emulator, whose own system calls, of the machine's
+// architecture, are what the kernel filters: such launches are not run.
+constexpr std::uint32_t kAuditArch = 0;
+#elif defined(__x86_64__)
 constexpr std::uint32_t kAuditArch = AUDIT_ARCH_X86_64;
 #elif defined(__aarch64__)
 constexpr std::uint32_t kAuditArch = AUDIT_ARCH_AARCH64;

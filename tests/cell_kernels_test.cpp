@@ -114,6 +114,16 @@ INSTANTIATE_TEST_SUITE_P(
              (std::get<1>(info.param) == NumericPath::kHardware ? "Hardware" : "Emulation");
     });
 
+// Where every processor of the target has vector forms, the frame takes them: otherwise the
+// comparisons above would skip them and pass.
+TEST(CellKernels, EveryArm64AndWebAssemblySimdProcessorHasTheVectorForms) {
+#if defined(__aarch64__) || defined(__wasm_simd128__)
+  EXPECT_NE(VectorCellKernels(), nullptr);
+#else
+  GTEST_SKIP() << "vector forms here depend on the processor";
+#endif
+}
+
 using Spread = decltype(CellKernels::spread_cells);
 
 // A spread writes the rows it is asked for, in them only the picture's columns, on either form,

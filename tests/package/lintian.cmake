@@ -1,5 +1,6 @@
-# cmake -DCPACK_CONFIG=FILE -DOUT=DIR -P lintian.cmake: makes the Debian package into DIR with
-# CPack and checks it with lintian, which must find no error and no warning.
+# cmake -DCPACK_CONFIG=FILE -DOUT=DIR [-DARCHITECTURE=NAME] -P lintian.cmake: makes the Debian
+# package into DIR with CPack and checks it with lintian, which must find no error and no warning,
+# and, where given, that its control file names that architecture.
 foreach(tool lintian dpkg-shlibdeps file)
   find_program(found_${tool} ${tool})
   if(NOT found_${tool})
@@ -29,6 +30,14 @@ execute_process(COMMAND "${found_lintian}" --fail-on error,warning --display-inf
 message("${packages}:\n${output}")
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "lintian found errors or warnings")
+endif()
+# A cross build's package is for the architecture it was built for (-DARCHITECTURE=NAME).
+if(ARCHITECTURE)
+  execute_process(COMMAND dpkg-deb -f ${packages} Architecture OUTPUT_VARIABLE architecture
+                  OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE result)
+  if(NOT result EQUAL 0 OR NOT architecture STREQUAL ARCHITECTURE)
+    message(FATAL_ERROR "the package is for \"${architecture}\", not ${ARCHITECTURE}")
+  endif()
 endif()
 # The window's title bar on Wayland comes from a libdecor plugin, which the package brings.
 execute_process(COMMAND dpkg-deb -f ${packages} Recommends OUTPUT_VARIABLE recommends
