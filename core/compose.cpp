@@ -7,6 +7,7 @@
 #include "core/banner_columns.h"
 #include "core/cell_kernels.h"
 #include "core/emboss.h"
+#include "core/emboss_memo.h"
 #include "core/fixed_frame.h"
 #include "core/wave_tables.h"
 
@@ -25,8 +26,7 @@ constexpr int kInsetBaseline = 150;
 // row by row across the columns rather than down each column: the processor can then work on
 // several at once instead of waiting on each one's changes to the one above it, and each pixel
 // row's columns are the set bits of one word, with no test per cell that could be mispredicted.
-void EmbossBanner() {
-  const std::uint64_t* const columns = CurrentBannerColumns().rows;
+void EmbossBannerCells(const std::uint64_t* columns) {
   // Pixel r's rows j, j + 1 and the row j + 2 below them still hold their band colours when its
   // cells come: the cells above changed only rows up to j and gave row j its colour back.
   for (int r = 0; r < kBannerPixelRows - 1; ++r) {
@@ -62,6 +62,21 @@ void EmbossBanner() {
   }
 }
 
+// The emboss of a phase's band colours, remembered from the frames before where it can be (in
+// every build with room for it: the DOS one has not).
+void EmbossBanner(const std::uint8_t* band, std::int16_t phase) {
+  const BannerColumns& banner = CurrentBannerColumns();
+#if !ZORVA_FIXED_POINT_ONLY
+  if (RecallEmboss(phase, band, banner, ColourField)) return;
+  EmbossBannerCells(banner.rows);
+  RememberEmboss(phase, band, banner, ColourField);
+#else
+  static_cast<void>(band);
+  static_cast<void>(phase);
+  EmbossBannerCells(banner.rows);
+#endif
+}
+
 // The colour rule: sweeping bands of blue and red, except in the upper two thirds where the ripple
 // mask or a deep trough of the two scrolling waves picks a shade of green; then the emboss.
 //
@@ -83,7 +98,7 @@ void ComputeColourField(const Kernels& kernels, const Wave* band_wave, const Wav
   kernels.colour_bands(band_wave + phase, band);
   kernels.fill_bands(ColourField, band);
   kernels.paint_waves(ColourField, RippleMask, column_wave + 2 * scroll, row_wave + scroll);
-  EmbossBanner();
+  EmbossBanner(band, phase);
 }
 
 // The 3×3 blocks of a column overlap by a row, the later block winning, so cell row j shows in
