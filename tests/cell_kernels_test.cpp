@@ -134,7 +134,7 @@ TEST_P(FrameFormsTest, EachFormAloneComposesTheWholeCycleAsThePlainFormsDo) {
     ComposeFrame(scroll, phase, kPlainCellKernels);
   });
   const std::vector<std::uint64_t> composed =
-      CycleHashes([this](std::int16_t scroll, std::int16_t phase) {
+      CycleHashes([](std::int16_t scroll, std::int16_t phase) {
         std::get<0>(GetParam()).compose(scroll, phase);
       });
   const auto differ = std::mismatch(plain.begin(), plain.end(), composed.begin());
