@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "core/emboss.h"
-#include "core/program.h"
 
 namespace {
 
@@ -23,14 +22,16 @@ struct Remembered {
   std::uint8_t cells[kKeptColumns][kKeptRows];
 };
 
-// One slot for each phase; about 140 KB.
-Remembered g_slots[kPhasePeriod];
+// One slot for each of the phase's 100 values, about 140 KB. Each slot holds what it was made
+// from, so that a phase past them, sharing a slot, would only be embossed again.
+constexpr int kSlots = 100;
+Remembered g_slots[kSlots];
 
 }  // namespace
 
 bool RecallEmboss(int slot, const std::uint8_t* band, const BannerColumns& banner,
                   std::uint8_t (*field)[kFieldRows]) {
-  const Remembered& kept = g_slots[slot % kPhasePeriod];
+  const Remembered& kept = g_slots[slot % kSlots];
   if (!kept.held || std::memcmp(kept.band, band + kFirstBandKey, kBandKeyBytes) != 0 ||
       std::memcmp(&kept.banner, &banner, sizeof banner) != 0) {
     return false;
@@ -42,7 +43,7 @@ bool RecallEmboss(int slot, const std::uint8_t* band, const BannerColumns& banne
 
 void RememberEmboss(int slot, const std::uint8_t* band, const BannerColumns& banner,
                     const std::uint8_t (*field)[kFieldRows]) {
-  Remembered& kept = g_slots[slot % kPhasePeriod];
+  Remembered& kept = g_slots[slot % kSlots];
   kept.held = true;
   std::memcpy(kept.band, band + kFirstBandKey, kBandKeyBytes);
   kept.banner = banner;
