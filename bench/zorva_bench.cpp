@@ -45,15 +45,18 @@ void BM_Floor(benchmark::State& state) {
 }
 BENCHMARK(BM_Floor);
 
-// Frames for successive counters, composed by compose where the running program composes them;
-// the first poll comes after the first frame, with everything the loop needs in place.
+// Frames for successive counters, composed by compose where the running program composes them
+// and, as the frame loop does, presented by CopySurface or not; the first poll comes after the
+// first frame, with everything the loop needs in place.
 using ComposeOn = void (*)(std::int16_t scroll, std::int16_t phase);
-void TimeComposing(benchmark::State& state, ComposeOn compose) {
+enum class Present { kNo, kYes };
+void TimeComposing(benchmark::State& state, ComposeOn compose, Present present = Present::kNo) {
   RunDemoUntil([&](std::uint32_t) {
     std::uint32_t frame = 0;
     for (auto _ : state) {
       compose(static_cast<std::int16_t>(frame % kScrollPeriod),
               static_cast<std::int16_t>(frame % kPhasePeriod));
+      if (present == Present::kYes) CopySurface(BackBuffer, Screen);
       ++frame;
     }
     return false;
@@ -66,8 +69,20 @@ void BM_ComposeFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ComposeFrame);
 
-// The same on each form of the bulk steps: the plain one, the fixed-point one that DOS runs, and
-// the vector one where this processor has it.
+// Each form of the bulk steps: the plain one, the fixed-point one that DOS runs, and the vector one
+// where this processor has it.
+void ComposePlain(std::int16_t scroll, std::int16_t phase) {
+  ComposeFrame(scroll, phase, kPlainCellKernels);
+}
+void ComposeFixedPoint(std::int16_t scroll, std::int16_t phase) {
+  ComposeFrame(scroll, phase, kFixedCellKernels);
+}
+void ComposeVector(std::int16_t scroll, std::int16_t phase) {
+  ComposeFrame(scroll, phase, *VectorCellKernels());
+}
+const ComposeOn kComposeVector = VectorCellKernels() == nullptr ? nullptr : ComposeVector;
+
+// The composition alone on each form, and the whole frame on it: composed and presented.
 void BM_ComposeFrameForm(benchmark::State& state, ComposeOn compose) {
   if (compose == nullptr) {
     state.SkipWithError("no vector form on this processor");
@@ -75,18 +90,20 @@ void BM_ComposeFrameForm(benchmark::State& state, ComposeOn compose) {
   }
   TimeComposing(state, compose);
 }
-BENCHMARK_CAPTURE(BM_ComposeFrameForm, plain, [](std::int16_t scroll, std::int16_t phase) {
-  ComposeFrame(scroll, phase, kPlainCellKernels);
-});
-BENCHMARK_CAPTURE(BM_ComposeFrameForm, fixed_point, [](std::int16_t scroll, std::int16_t phase) {
-  ComposeFrame(scroll, phase, kFixedCellKernels);
-});
-BENCHMARK_CAPTURE(
-    BM_ComposeFrameForm, vector,
-    VectorCellKernels() == nullptr ? ComposeOn{nullptr}
-                                   : [](std::int16_t scroll, std::int16_t phase) {
-                                       ComposeFrame(scroll, phase, *VectorCellKernels());
-                                     });
+BENCHMARK_CAPTURE(BM_ComposeFrameForm, plain, ComposePlain);
+BENCHMARK_CAPTURE(BM_ComposeFrameForm, fixed_point, ComposeFixedPoint);
+BENCHMARK_CAPTURE(BM_ComposeFrameForm, vector, kComposeVector);
+
+void BM_FrameForm(benchmark::State& state, ComposeOn compose) {
+  if (compose == nullptr) {
+    state.SkipWithError("no vector form on this processor");
+    return;
+  }
+  TimeComposing(state, compose, Present::kYes);
+}
+BENCHMARK_CAPTURE(BM_FrameForm, plain, ComposePlain);
+BENCHMARK_CAPTURE(BM_FrameForm, fixed_point, ComposeFixedPoint);
+BENCHMARK_CAPTURE(BM_FrameForm, vector, kComposeVector);
 
 // One pass of the program's own frame loop per iteration: ComposeFrame, the present by
 // CopySurface, the Escape poll and the counters' advance.

@@ -194,17 +194,16 @@ __attribute__((target("avx2"))) void FillBandsAvx2(std::uint8_t (*field)[kFieldR
   }
 }
 
-// Cell rows first + skip..first + 15 of columns h0..h0 + 31, into pixel rows 2 skip..pixel_rows − 1
-// (at most 32) from column 3(h0 − 1), or, for the last columns, only the last 32 pixels of those
-// rows. Each register holds one column of the left sixteen in its low half and the column sixteen
-// to the right in its high half; four rounds of byte interleaving turn them into sixteen
-// registers of one cell row each, 32 cells, and three byte shuffles spread a row over its 96
-// pixels.
-template <bool kLastColumns>
-__attribute__((target("avx2"))) void SpreadBlockAvx2(const std::uint8_t (*field)[kFieldRows],
-                                                     int h0, int first, int skip, int pixel_rows,
-                                                     std::uint8_t* pixels,
-                                                     std::uint8_t (*inset)[kInsetWidth]) {
+// A block's cell rows, as many bytes as four blocks of 32 columns, and some to read past them.
+constexpr int kSpreadRowBytes = 128;
+
+// Cell rows first..first + 15 of columns h0..h0 + 31 into rows[0..15] from byte h0 − 1. Each
+// register holds one column of the left sixteen in its low half and the column sixteen to the
+// right in its high half; four rounds of byte interleaving turn them into sixteen registers of one
+// cell row each, 32 cells.
+__attribute__((target("avx2"))) void TransposeBlockAvx2(const std::uint8_t (*field)[kFieldRows],
+                                                        int h0, int first,
+                                                        std::uint8_t (*rows)[kSpreadRowBytes]) {
   __m256i cells[16];
   for (int i = 0; i < 16; ++i) {
     cells[i] = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(&field[h0 + 16 + i][first]),
@@ -220,58 +219,79 @@ __attribute__((target("avx2"))) void SpreadBlockAvx2(const std::uint8_t (*field)
     }
     for (int i = 0; i < 16; ++i) cells[i] = next[i];
   }
-  // Pixels 0..31 repeat cells 0..10 of the left half, 32..63 cells 10..21 across both halves,
-  // 64..95 cells 21..31 of the right half.
-  const __m256i spread_left = _mm256_setr_epi8(0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 5,
-                                               6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10);
-  const __m256i spread_middle =
-      _mm256_setr_epi8(10, 11, 11, 11, 12, 12, 12, 13, 13, 13, 14, 14, 14, 15, 15, 15, 0, 0, 0, 1,
-                       1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5);
-  const __m256i spread_right =
-      _mm256_setr_epi8(5, 5, 6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10, 10, 11, 11, 11, 12, 12, 12,
-                       13, 13, 13, 14, 14, 14, 15, 15, 15);
-  // The inset's cells of a row, columns h0, h0 + 2, .., h0 + 30, are the even bytes of each half.
+  for (int r = 0; r < 16; ++r)
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(&rows[r][h0 - 1]), cells[r]);
+}
+
+// Pixel p of a row shows cell p div 3 of it. The 32 pixels from p show at most eleven cells from
+// p div 3 on, picked by a byte shuffle from sixteen cells loaded there into both halves; which
+// ones depends only on p mod 3.
+alignas(32) constexpr auto kSpreadPicks = [] {
+  std::array<std::array<std::uint8_t, 32>, 3> picks{};
+  for (int m = 0; m < 3; ++m) {
+    for (int i = 0; i < 32; ++i) picks[m][i] = static_cast<std::uint8_t>((m + i) / 3);
+  }
+  return picks;
+}();
+
+// Row n of the inset from a row of cells: the even bytes, columns 1, 3, .., 105, then column 106.
+__attribute__((target("avx2"))) void PickInsetRowAvx2(const std::uint8_t* cells,
+                                                      std::uint8_t* inset_row) {
   const __m256i even_bytes =
       _mm256_setr_epi8(0, 2, 4, 6, 8, 10, 12, 14, -1, -1, -1, -1, -1, -1, -1, -1, 0, 2, 4, 6, 8, 10,
                        12, 14, -1, -1, -1, -1, -1, -1, -1, -1);
-  const int inset_column = (h0 - 1) / 2;
-  int inset_r = skip + (2 - (first + skip) % 3 + 3) % 3;  // the next row r with first + r = 3n + 2
-  for (int r = skip; 2 * r < pixel_rows; ++r) {
-    const __m256i row = cells[r];
-    if (r == inset_r) {
-      inset_r += 3;
-      std::uint8_t* inset_row = inset[(first + r) / 3];
-      const __m256i picked = _mm256_permute4x64_epi64(_mm256_shuffle_epi8(row, even_bytes), 0x08);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(inset_row + inset_column),
-                       _mm256_castsi256_si128(picked));
-      // The last columns end at column 106, which the inset shows after 105.
-      if (kLastColumns)
-        inset_row[kInsetWidth - 1] = static_cast<std::uint8_t>(_mm256_extract_epi8(row, 31));
+  // The last 32 cells from 74 give the inset's 37..52, which the ones before give in part too.
+  for (const int from : {0, 32, 64, kTerrainColumns - 32}) {
+    const __m256i picked = _mm256_permute4x64_epi64(
+        _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(cells + from)),
+                            even_bytes),
+        0x08);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(inset_row + from / 2),
+                     _mm256_castsi256_si128(picked));
+  }
+  inset_row[kInsetWidth - 1] = cells[kTerrainColumns - 1];
+}
+
+// Cell rows block_first + skip..block_first + 15 into pixel rows 2 skip..block_pixel_rows − 1 of
+// block: the block's 106 columns are first turned into rows of cells (the last 32 columns,
+// 75..106, repeating 75..96), then each pixel row is written whole, left to right, in 32-byte
+// stores, the last one ending at pixel 317.
+__attribute__((target("avx2"))) void SpreadRowBlockAvx2(const std::uint8_t (*field)[kFieldRows],
+                                                        int block_first, int skip,
+                                                        int block_pixel_rows, std::uint8_t* block,
+                                                        std::uint8_t (*inset)[kInsetWidth]) {
+  alignas(32) std::uint8_t rows[kSpreadBlockRows][kSpreadRowBytes];
+  for (const int h0 : {1, 33, 65, kTerrainColumns - 31})
+    TransposeBlockAvx2(field, h0, block_first, rows);
+  __m256i patterns[3];
+  for (int m = 0; m < 3; ++m)
+    patterns[m] = _mm256_load_si256(reinterpret_cast<const __m256i*>(kSpreadPicks[m].data()));
+  // The last store starts at pixel 286 so as to end at 317; the rest start at 32 v.
+  constexpr int kStores = kSurfaceWidth / 32;
+  const auto store_at = [](int v) { return v + 1 < kStores ? 32 * v : kTerrainWidth - 32; };
+  for (int r = skip; 2 * r < block_pixel_rows; ++r) {
+    const int j = block_first + r;
+    if (j % 3 == 2) PickInsetRowAvx2(rows[r], inset[j / 3]);
+    __m256i picked[kStores];
+    for (int v = 0; v < kStores; ++v) {
+      const int p = store_at(v);
+      picked[v] = _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(_mm_loadu_si128(
+                                          reinterpret_cast<const __m128i*>(rows[r] + p / 3))),
+                                      patterns[p % 3]);
     }
-    const __m256i left = _mm256_shuffle_epi8(_mm256_permute4x64_epi64(row, 0x44), spread_left);
-    const __m256i middle = _mm256_shuffle_epi8(row, spread_middle);
-    const __m256i right = _mm256_shuffle_epi8(_mm256_permute4x64_epi64(row, 0xEE), spread_right);
-    std::uint8_t* out = pixels + 2 * r * kSurfaceWidth + 3 * (h0 - 1);
-    for (int y = 0; y < 2 && 2 * r + y < pixel_rows; ++y, out += kSurfaceWidth) {
-      if (!kLastColumns) {
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), left);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32), middle);
-      }
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 64), right);
+    std::uint8_t* out = block + 2 * r * kSurfaceWidth;
+    for (int y = 0; y < 2 && 2 * r + y < block_pixel_rows; ++y, out += kSurfaceWidth) {
+      for (int v = 0; v < kStores; ++v)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + store_at(v)), picked[v]);
     }
   }
 }
 
-// Blocks of 32 columns by 16 cell rows. The last columns, 75..106, repeat 75..96, of which they
-// store only the pixels of 96..106. Fewer than 16 rows go the plain way.
-__attribute__((target("avx2"))) void SpreadCellsAvx2(const std::uint8_t (*field)[kFieldRows],
-                                                     int first, int pixel_rows,
-                                                     std::uint8_t* pixels,
-                                                     std::uint8_t (*inset)[kInsetWidth]) {
+// Blocks of sixteen cell rows; fewer than 16 rows go the plain way.
+void SpreadCellsAvx2(const std::uint8_t (*field)[kFieldRows], int first, int pixel_rows,
+                     std::uint8_t* pixels, std::uint8_t (*inset)[kInsetWidth]) {
   const auto spread_block = [&](int block_first, int skip, int rows, std::uint8_t* block) {
-    for (const int h0 : {1, 33, 65})
-      SpreadBlockAvx2<false>(field, h0, block_first, skip, rows, block, inset);
-    SpreadBlockAvx2<true>(field, kTerrainColumns - 31, block_first, skip, rows, block, inset);
+    SpreadRowBlockAvx2(field, block_first, skip, rows, block, inset);
   };
   if (!SpreadInRowBlocks(first, pixel_rows, pixels, spread_block))
     SpreadCellsPlain(field, first, pixel_rows, pixels, inset);

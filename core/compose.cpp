@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <cstring>
 
-#include "core/banner.h"
+#include "core/banner_columns.h"
 #include "core/cell_kernels.h"
 #include "core/emboss.h"
+#include "core/emboss_memo.h"
 #include "core/fixed_frame.h"
 #include "core/wave_tables.h"
 
@@ -26,34 +26,10 @@ constexpr int kInsetBaseline = 150;
 // row by row across the columns rather than down each column: the processor can then work on
 // several at once instead of waiting on each one's changes to the one above it, and each pixel
 // row's columns are the set bits of one word, with no test per cell that could be mispredicted.
-void EmbossBanner() {
-  constexpr int kPixelRows =
-      (kTerrainRows - kFirstBannerRow) / 2 + 1;  // pixel r: rows 84 + 2r, 85 + 2r
-  std::uint64_t columns[kPixelRows] = {};        // bit k: column 8 + k
-  // Column 8c + k is bit b = 8 − k of character c's glyph rows. The flags of one column for pixels
-  // 0..7 are eight bytes in a row; a byte's flag is whether it is 1, found for all eight at once.
-  for (int c = kFirstBannerColumn / 8; c <= kLastBannerColumn / 8; ++c) {
-    std::uint64_t set = 0;  // byte r, bit k: pixel r of column 8c + k
-    for (int k = 0; k < 8; ++k) {
-      const std::uint8_t* pixels = BannerBits[c][8 - k];
-      std::uint64_t flags;
-      std::memcpy(&flags, pixels, sizeof flags);
-      const std::uint64_t differs = flags ^ 0x0101010101010101u;  // a byte 0 where the flag is 1
-      const std::uint64_t nonzero =
-          (((differs & 0x7F7F7F7F7F7F7F7Fu) + 0x7F7F7F7F7F7F7F7Fu) | differs) & 0x8080808080808080u;
-      set |= ((nonzero ^ 0x8080808080808080u) >> 7) << k;
-      columns[kPixelRows - 1] |= std::uint64_t{pixels[kPixelRows - 1] == 1} << (8 * c + k);
-    }
-    for (int r = 0; r < kPixelRows - 1; ++r) columns[r] |= (set >> (8 * r) & 0xFF) << (8 * c);
-  }
-  for (int r = 0; r < kPixelRows; ++r) {
-    // Bit 8c + k stood for column 8c + k; only 8..48 carry the banner.
-    columns[r] = columns[r] >> kFirstBannerColumn &
-                 ((std::uint64_t{1} << (kLastBannerColumn - kFirstBannerColumn + 1)) - 1);
-  }
+void EmbossBannerCells(const std::uint64_t* columns) {
   // Pixel r's rows j, j + 1 and the row j + 2 below them still hold their band colours when its
   // cells come: the cells above changed only rows up to j and gave row j its colour back.
-  for (int r = 0; r < kPixelRows - 1; ++r) {
+  for (int r = 0; r < kBannerPixelRows - 1; ++r) {
     const int j = kFirstBannerRow + 2 * r;
     for (std::uint64_t left = columns[r]; left != 0; left &= left - 1) {
       std::uint8_t* column = ColourField[kFirstBannerColumn + std::countr_zero(left)];
@@ -80,10 +56,25 @@ void EmbossBanner() {
     }
   }
   // The last pixel covers row 100 alone.
-  for (std::uint64_t left = columns[kPixelRows - 1]; left != 0; left &= left - 1) {
+  for (std::uint64_t left = columns[kBannerPixelRows - 1]; left != 0; left &= left - 1) {
     std::uint8_t* column = ColourField[kFirstBannerColumn + std::countr_zero(left)];
     EmbossTarget(column, kTerrainRows - Lift(column[kTerrainRows]));
   }
+}
+
+// The emboss of a phase's band colours, remembered from the frames before where it can be (in
+// every build with room for it: the DOS one has not).
+void EmbossBanner(const std::uint8_t* band, std::int16_t phase) {
+  const BannerColumns& banner = CurrentBannerColumns();
+#if !ZORVA_FIXED_POINT_ONLY
+  if (RecallEmboss(phase, band, banner, ColourField)) return;
+  EmbossBannerCells(banner.rows);
+  RememberEmboss(phase, band, banner, ColourField);
+#else
+  static_cast<void>(band);
+  static_cast<void>(phase);
+  EmbossBannerCells(banner.rows);
+#endif
 }
 
 // The colour rule: sweeping bands of blue and red, except in the upper two thirds where the ripple
@@ -107,7 +98,7 @@ void ComputeColourField(const Kernels& kernels, const Wave* band_wave, const Wav
   kernels.colour_bands(band_wave + phase, band);
   kernels.fill_bands(ColourField, band);
   kernels.paint_waves(ColourField, RippleMask, column_wave + 2 * scroll, row_wave + scroll);
-  EmbossBanner();
+  EmbossBanner(band, phase);
 }
 
 // The 3×3 blocks of a column overlap by a row, the later block winning, so cell row j shows in

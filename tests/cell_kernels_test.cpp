@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -81,6 +84,34 @@ class FrameFormsTest : public SurfaceFixture,
     }
   }
 
+  // The hash of each frame of a cycle, picture and colour field, composed by compose frame after
+  // frame from a cleared picture and field: whatever one frame leaves behind meets the next on
+  // the same form, as in the running program, and not the plain forms' work.
+  std::vector<std::uint64_t> CycleHashes(
+      const std::function<void(std::int16_t, std::int16_t)>& compose) {
+    ClearSurface(BackBuffer, 0);
+    std::memset(ColourField, 0, sizeof ColourField);
+    std::vector<std::uint64_t> hashes(kCycleFrames);
+    for (int n = 0; n < kCycleFrames; ++n) {
+      compose(static_cast<std::int16_t>(n % 246), static_cast<std::int16_t>(n % 100));
+      hashes[n] = Fold(Fold(kFoldStart, SurfaceBytes(BackBuffer), kSurfaceBytes),
+                       &ColourField[0][0], sizeof ColourField);
+    }
+    return hashes;
+  }
+
+  static constexpr std::uint64_t kFoldStart = 14695981039346656037u;
+  static std::uint64_t Fold(std::uint64_t hash, const std::uint8_t* bytes, std::size_t size) {
+    for (std::size_t i = 0; i + 8 <= size; i += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes + i, 8);
+      hash = (hash ^ word) * 1099511628211u;
+      hash ^= hash >> 29;
+    }
+    for (std::size_t i = size / 8 * 8; i < size; ++i) hash = (hash ^ bytes[i]) * 1099511628211u;
+    return hash;
+  }
+
   static int FirstDifference(const std::uint8_t* a, const std::uint8_t* b, int count) {
     int i = 0;
     while (i < count && a[i] == b[i]) ++i;
@@ -93,6 +124,23 @@ TEST_P(FrameFormsTest, BothFormsComposeEveryFrameOfACycleAlike) {
     ExpectSameFrame(n);
     if (HasFatalFailure()) return;
   }
+}
+
+// Each form on its own through the whole cycle, frame after frame, hashed against the plain forms
+// doing the same: a form that leaves a pixel or a cell as the frame before left it, or that
+// carries anything of its own from frame to frame, shows here.
+TEST_P(FrameFormsTest, EachFormAloneComposesTheWholeCycleAsThePlainFormsDo) {
+  const std::vector<std::uint64_t> plain = CycleHashes([](std::int16_t scroll, std::int16_t phase) {
+    ComposeFrame(scroll, phase, kPlainCellKernels);
+  });
+  const std::vector<std::uint64_t> composed =
+      CycleHashes([](std::int16_t scroll, std::int16_t phase) {
+        std::get<0>(GetParam()).compose(scroll, phase);
+      });
+  const auto differ = std::mismatch(plain.begin(), plain.end(), composed.begin());
+  EXPECT_TRUE(differ.first == plain.end()) << "from frame " << differ.first - plain.begin();
+  // Every frame of the cycle differs from the others, so the hashes do see the frames.
+  EXPECT_EQ(std::set<std::uint64_t>(plain.begin(), plain.end()).size(), plain.size());
 }
 
 // With every flag of the banner set, cells at rows 84, 85 and 100 are embossed too, and in every
