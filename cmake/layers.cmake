@@ -106,6 +106,9 @@ zorva_include_view(term hosts/term
 zorva_include_view(web hosts/web
   "the demo in a web page: the emscripten host, the page's scripts, the one-file page"
   hosts/web hosts/view picture ${ZORVA_DEMO} ${ZORVA_EMULATED_PC})
+zorva_include_view(windows hosts/windows
+  "`zorva.exe`, the demo in a Win32 window: sharp scaling through GDI, keys by scan code, screenshots through WIC, the console it was started from"
+  hosts/windows hosts/native hosts/view picture ${ZORVA_DEMO} ${ZORVA_EMULATED_PC})
 zorva_include_view(dos hosts/dos
   "`ZORVA.EXE`, the host that is the PC itself: its entry and its port reads"
   hosts/dos ${ZORVA_DEMO} platform/dos)
