@@ -14,6 +14,7 @@ constexpr Entry kKeys[] = {
      "held, ends the demo: the window closes and \"ZORVA demoja.\" is written to the console "
      "it was started from"},
     {"Alt+Enter, F11", "toggle borderless full screen"},
+    {"Alt+F4", "closes the window, which ends the demo as Escape held does"},
     {"Ctrl+F5, PrintScreen",
      "save the frame on the screen as zorva-capture's PNG in the Pictures folder; with Shift, "
      "at the monitor's 4:3 shape, 1600 x 1200"},
@@ -26,7 +27,7 @@ constexpr Entry kKeys[] = {
 
 constexpr Entry kConsole[] = {
     {"Ctrl-C, Ctrl-Break", "in the console it was started from, set the break flag"},
-    {"closing the window", "or the console, or logging off, ends the demo as Escape held does"},
+    {"closing the console", "or logging off, ends the demo as Escape held does"},
 };
 
 constexpr Entry kEnvironment[] = {

@@ -1,13 +1,15 @@
 #pragma once
 // The frame in zorva.exe's window, by the rule that every host follows (hosts/view/): the largest
-// 4:3 area, centred, black around it, the frame enlarged first by whole numbers of pixels (each
-// pixel a block) and then by GDI's smooth stretch for the small step that is left, so that
-// whole-number sizes show no blur at all.
+// 4:3 area, centred, black around it, scaled sharply on the processor (hosts/view/sharp_scale.h:
+// each pixel repeated a whole number of times, one smooth step for the rest) into a picture of
+// the area's size, which GDI then copies as it is. GDI's own smooth stretch (HALFTONE) is not
+// used: Wine's misplaces the picture's edges by some pixels.
 #include <windows.h>
 
 #include <cstdint>
 #include <vector>
 
+#include "hosts/view/sharp_scale.h"
 #include "hosts/view/view_geometry.h"
 
 namespace pc::windows {
@@ -19,11 +21,8 @@ class WindowPicture {
   void Paint(HDC dc, view::Size client, const std::uint32_t* pixels, view::Scaling scaling);
 
  private:
-  // The frame enlarged by whole numbers into prescaled_, made again only when the size changes.
-  void Prescale(const std::uint32_t* pixels, view::Size factors);
-
-  std::vector<std::uint32_t> prescaled_;
-  view::Size prescaled_size_ = {0, 0};
+  view::SharpScaler scaler_;
+  std::vector<std::uint32_t> scaled_;  // the area's picture, made again only when its size changes
 };
 
 }  // namespace pc::windows

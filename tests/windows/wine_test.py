@@ -143,6 +143,13 @@ class CaptureTest(unittest.TestCase):
                 self.assertEqual(len(lines), 1, lines)
                 self.assertRegex(lines[0], "^zorva(-capture)?: ")
 
+    def test_the_guide_shows_each_programs_help_as_it_is(self):
+        for program in (ZORVA_EXE, ZORVA_CAPTURE_EXE):
+            name = os.path.basename(program)
+            with self.subTest(program=name):
+                answer = run("wine", program, "--help").stdout.decode().replace("\r\n", "\n")
+                self.assertEqual(answer, guide_help(name))
+
     def test_help_and_version_answer_on_standard_output(self):
         for program, says in ((ZORVA_EXE, "Ctrl+F5, PrintScreen"),
                               (ZORVA_CAPTURE_EXE, ".raw or .png (GIF and video are")):
@@ -153,6 +160,18 @@ class CaptureTest(unittest.TestCase):
                 version = run("wine", program, "--version")
                 self.assertEqual(version.returncode, 0)
                 self.assertRegex(version.stdout.decode(), r"^zorva.* \d+\.\d+\.\d+")
+
+
+def guide_help(program):
+    """The help that docs/windows.md shows for program, from the block under its heading."""
+    guide = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs",
+                         "windows.md")
+    with open(guide, encoding="utf-8") as f:
+        text = f.read()
+    found = re.search(r"^### %s --help\n\n```text\n(.*?)```$" % re.escape(program), text,
+                      re.MULTILINE | re.DOTALL)
+    assert found, "docs/windows.md shows no help for " + program
+    return found.group(1)
 
 
 class Zorva:
@@ -277,6 +296,27 @@ class WindowTest(unittest.TestCase):
         self.assert_shows(self.first_frame_shown(window), self.frame_zero[2])
         key("Escape", hold=0.3)
         self.assert_ended(zorva, 0, FAREWELL + "\n")
+
+    def test_full_screen_shows_the_whole_picture_sharply(self):
+        zorva, window = self.start(ZORVA_FPS="0.000001")
+        self.first_frame_shown(window)
+        key("F11")
+        deadline = time.monotonic() + TIMEOUT_SECONDS
+        while x.x11("xdotool", "getwindowgeometry", window).split()[-1] != b"1280x1024":
+            self.assertLess(time.monotonic(), deadline, "the window did not cover the screen")
+            time.sleep(0.2)
+        # F11 is the window's own key, so the frame shown is still frame 0: 4:3 in the middle,
+        # 1280 x 960, each pixel 4 wide, and each frame row whole at the middle of its band.
+        _, _, pixels = x.screenshot(window)
+        frame = self.frame_zero[2]
+        self.assertFalse(pixels[:3 * 1280 * 32].strip(b"\0"), "not black above the picture")
+        self.assertFalse(pixels[3 * 1280 * 992:].strip(b"\0"), "not black below the picture")
+        for row in range(200):
+            y = 32 + int(4.8 * row + 2.4)
+            self.assertEqual(pixels[3 * 1280 * y:3 * 1280 * (y + 1)], enlarged_row(frame, row, 4),
+                             "frame row %d" % row)
+        key("Escape", hold=0.3)
+        self.assert_ended(zorva, 0, FAREWELL)
 
     def test_closing_the_window_acts_as_escape(self):
         zorva, window = self.start()
