@@ -235,6 +235,14 @@ def wait_for_lines(zorva, pattern, count):
         time.sleep(0.1)
 
 
+def wait_for_title(window, title):
+    deadline = time.monotonic() + TIMEOUT_SECONDS
+    while x.x11("xdotool", "getwindowname", window).decode().strip() != title:
+        if time.monotonic() > deadline:
+            raise AssertionError("the window's title did not become %r" % title)
+        time.sleep(0.1)
+
+
 def key(*names, hold=None):
     """Presses keys as xdotool names them; with hold, keeps the last one down that long."""
     if hold is None:
@@ -315,6 +323,19 @@ class WindowTest(unittest.TestCase):
             y = 32 + int(4.8 * row + 2.4)
             self.assertEqual(pixels[3 * 1280 * y:3 * 1280 * (y + 1)], enlarged_row(frame, row, 4),
                              "frame row %d" % row)
+        key("Escape", hold=0.3)
+        self.assert_ended(zorva, 0, FAREWELL)
+
+    def test_pause_holds_the_frame_until_a_key_that_types(self):
+        zorva, window = self.start()
+        self.first_frame_shown(window)
+        key("Pause")
+        wait_for_title(window, "zorva (paused: press a key)")
+        held = x.screenshot(window)
+        time.sleep(0.5)  # some 35 frames at the VGA's pace
+        self.assertEqual(x.screenshot(window), held, "the picture moved during the pause")
+        key("a")
+        wait_for_title(window, "zorva")
         key("Escape", hold=0.3)
         self.assert_ended(zorva, 0, FAREWELL)
 
