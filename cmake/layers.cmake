@@ -95,10 +95,10 @@ zorva_include_view(native hosts/native
   "what the native programs share: key map, pace setting, signals, the console on the controlling terminal, exit codes, the command line"
   hosts/native picture ${ZORVA_DEMO} ${ZORVA_EMULATED_PC})
 zorva_include_view(view hosts/view
-  "where the picture goes in a window or a page, and its whole-number pre-scale"
+  "where the picture goes in a window or a page, its whole-number pre-scale, and the sharp scaler of the windows that draw in software"
   hosts/view ${ZORVA_PC_INTERFACE})
 zorva_include_view(sdl hosts/sdl
-  "`zorva`, the demo in a desktop window (SDL2): sharp scaling, screenshots, the desktop"
+  "`zorva`, the demo in a desktop window (SDL2): screenshots, the refresh schedule, the desktop"
   hosts/sdl hosts/native hosts/view picture ${ZORVA_DEMO} ${ZORVA_EMULATED_PC})
 zorva_include_view(term hosts/term
   "`zorva-term`, the demo in a terminal (chafa): the terminal taken and given back, keys, cells, kitty and sixel images, layout"
@@ -106,6 +106,9 @@ zorva_include_view(term hosts/term
 zorva_include_view(web hosts/web
   "the demo in a web page: the emscripten host, the page's scripts, the one-file page"
   hosts/web hosts/view picture ${ZORVA_DEMO} ${ZORVA_EMULATED_PC})
+zorva_include_view(windows hosts/windows
+  "`zorva.exe`, the demo in a Win32 window: sharp scaling through GDI, keys by scan code, screenshots through WIC, the console it was started from"
+  hosts/windows hosts/native hosts/view picture ${ZORVA_DEMO} ${ZORVA_EMULATED_PC})
 zorva_include_view(dos hosts/dos
   "`ZORVA.EXE`, the host that is the PC itself: its entry and its port reads"
   hosts/dos ${ZORVA_DEMO} platform/dos)

@@ -1,7 +1,8 @@
 #pragma once
-// Pictures as PNG files, through libpng. A frame at its own size is an indexed-colour picture that
-// holds exactly the frame's bytes and palette; enlarged it is an RGB picture. Written row by row,
-// so memory stays one row whatever the size.
+// Pictures as PNG files, through libpng (png_image.cpp), or on Windows through its imaging
+// component (png_image_wic.cpp). A frame at its own size is an indexed-colour picture that holds
+// exactly the frame's bytes and palette; enlarged it is an RGB picture. libpng writes it row by
+// row, so memory stays one row whatever the size; the imaging component writes it whole.
 #include <cstdint>
 #include <cstdio>
 #include <functional>

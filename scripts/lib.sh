@@ -96,6 +96,11 @@ FUZZ_PACKAGES=(clang libclang-rt-dev)
 # The DOS build (g++'s 16-bit mode needs the 32-bit headers) and its checks in DOSBox.
 DOS_BUILD_PACKAGES=(cmake make g++ g++-multilib)
 DOS_CHECK_PACKAGES=(dosbox xvfb xdotool imagemagick)
+# The Windows build: mingw-w64's cross compiler in its POSIX-threads form (its PNG comes from
+# Windows' own imaging component, so no library is needed), and its tests under Wine (8 on
+# Debian 12, 10 on Debian 13, under the same names) on a virtual X display.
+WINDOWS_BUILD_PACKAGES=(cmake make python3 g++-mingw-w64-x86-64-posix)
+WINDOWS_TEST_PACKAGES=(wine wine64 xvfb xdotool imagemagick python3)
 
 # preset_dir PRESET: the folder of a configuration of CMakePresets.json: build/ for the release,
 # build-PRESET/ for the others.

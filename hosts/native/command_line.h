@@ -61,8 +61,12 @@ inline constexpr Entry kVariable87 = {
     "87",
     "the numeric start-up's setting: unset, the tables are computed in the build's 80-bit long "
     "double where it has one; Y or y uses it without probing; any other value takes the integer "
-    "emulation, which gives the same tables. A POSIX shell cannot set it: use env, as in env "
-    "87=N"};
+    "emulation, which gives the same tables. "
+#ifdef _WIN32
+    "In a command prompt: set 87=N"};
+#else
+    "A POSIX shell cannot set it: use env, as in env 87=N"};
+#endif
 
 struct Section {
   const char* title;  // "Environment"

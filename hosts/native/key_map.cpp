@@ -182,6 +182,13 @@ const PcKey* PcKeyForUsage(int usage) {
   return nullptr;
 }
 
+const PcKey* PcKeyForScanCode(int make_code, bool extended) {
+  for (const UsageKey& entry : kKeys) {
+    if (entry.key.make_code == make_code && entry.key.extended == extended) return &entry.key;
+  }
+  return nullptr;
+}
+
 TypingKey KeyTyping(char c) {
   if (c == 0) return {nullptr, false};
   // The table runs in usage order, so the main block comes before the keypad.

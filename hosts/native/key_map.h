@@ -17,6 +17,10 @@ struct PcKey {
 // The key for a USB usage, or nullptr for a key that a PC keyboard does not have.
 const PcKey* PcKeyForUsage(int usage);
 
+// The key that sends make_code (after E0h where extended), as Windows reports a key by its set 1
+// scan code; nullptr where no key sends it.
+const PcKey* PcKeyForScanCode(int make_code, bool extended);
+
 // The key that types c on a US layout, and whether Shift goes with it: the main block's key where
 // a keypad key types the same. key is nullptr for a character that no key types.
 struct TypingKey {

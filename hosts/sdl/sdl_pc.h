@@ -12,8 +12,8 @@
 #include "hosts/native/terminal_console.h"
 #include "hosts/sdl/event_wait.h"
 #include "hosts/sdl/refresh_schedule.h"
-#include "hosts/sdl/sharp_scale.h"
 #include "hosts/sdl/wayland_picture.h"
+#include "hosts/view/sharp_scale.h"
 #include "hosts/view/view_geometry.h"
 #include "platform/emulated/machine.h"
 #include "platform/vga.h"
@@ -29,7 +29,9 @@ namespace pc::sdl {
 
 // The picture's place in the window, by the rule that the page follows too.
 using view::Area;
+using view::kMaxScaledSide;
 using view::Scaling;
+using view::SharpScaler;
 using view::Size;
 
 class SdlPc : public emulated::Host {

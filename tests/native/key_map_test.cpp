@@ -91,6 +91,21 @@ TEST(KeyMap, KeysSendTheirSetOneBytes) {
   }
 }
 
+// Windows names a key by the set 1 code it sends: each code leads back to the key that sends it.
+TEST(KeyMap, ScanCodesLeadBackToTheirKeys) {
+  for (const KeyCase& c : kKeyCases) {
+    const bool extended = c.press.size() == 2;
+    const PcKey* key = pc::native::PcKeyForScanCode(c.press.back(), extended);
+    EXPECT_EQ(key, PcKeyForUsage(c.usage)) << c.name;
+  }
+  // No key sends 00h, a release code, or Escape's code after E0h.
+  const std::pair<int, bool> unsent[] = {{0x00, false}, {0x81, false}, {0x01, true}, {0xFF, true}};
+  for (const auto& [code, extended] : unsent) {
+    EXPECT_EQ(pc::native::PcKeyForScanCode(code, extended), nullptr)
+        << "code " << code << (extended ? " after E0h" : "");
+  }
+}
+
 TEST(KeyMap, KeysAPcKeyboardLacksSendNothing) {
   // No key, the error codes, Pause (its own six-byte sequence, left out), F13, media keys, and
   // numbers outside the keyboard page.

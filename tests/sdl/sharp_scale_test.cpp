@@ -1,5 +1,5 @@
 // Sharp scaling on the processor: whole-number pre-scale by repetition, then a smooth last step.
-#include "hosts/sdl/sharp_scale.h"
+#include "hosts/view/sharp_scale.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 
 namespace {
 
-using pc::sdl::AxisTaps;
-using pc::sdl::SharpScaler;
-using pc::sdl::Tap;
+using pc::view::AxisTaps;
+using pc::view::SharpScaler;
+using pc::view::Tap;
 
 constexpr int kWidth = 320;
 constexpr int kHeight = 200;

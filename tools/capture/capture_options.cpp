@@ -41,17 +41,31 @@ constexpr Option kOptions[] = {
      "the frames to capture, counted from 0: frame A, or A to B"},
     {Id(CaptureOption::kStep), "--step", nullptr, "N", Use::kOptional,
      "take every N-th of them: A, A + N, ..."},
+#ifdef _WIN32
+    // The Windows build writes what Windows itself can encode: raw frames and PNG.
+    {Id(CaptureOption::kOutput), "-o", nullptr, "OUT", Use::kRequired,
+     "the file to write, in the format its extension names: .raw or .png (GIF and video are "
+     "made by zorva-capture on Linux); with a range of frames, .png (or no extension) names a "
+     "folder of pictures. With -o - the frames go as .raw to standard output, for a pipe"},
+#else
     {Id(CaptureOption::kOutput), "-o", nullptr, "OUT", Use::kRequired,
      "the file to write, in the format its extension names: .raw, .png, .gif, .mp4 or .webm; "
      "with a range of frames, .png (or no extension) names a folder of pictures. With -o - "
      "the frames go as .raw to standard output, for a pipe; a device or a FIFO is written in "
      "place"},
+#endif
     {Id(CaptureOption::kScale), "--scale", nullptr, "K", Use::kOptional,
      "draw each pixel as a K x K block, K from 1 to 8"},
     {Id(CaptureOption::kAspect), "--aspect", nullptr, nullptr, Use::kOptional,
      "draw each pixel 5 wide and 6 high first (1600 x 1200), the 4:3 shape of a VGA monitor"},
+#ifdef _WIN32
+    {Id(CaptureOption::kJobs), "--jobs", nullptr, "N", Use::kOptional,
+     "N from 1 to 64, taken as on Linux, where it encodes N frames at once; here the pictures "
+     "are written one at a time"},
+#else
     {Id(CaptureOption::kJobs), "--jobs", nullptr, "N", Use::kOptional,
      "encode N frames at once, N from 1 to 64 (default: one for each core)"},
+#endif
     {Id(CaptureOption::kHeap), "--heap", nullptr, "BYTES", Use::kOptional,
      "the memory DOS leaves for the heap, at most 532480 (the default); below 64000 the "
      "program stops with run-time error 203"},
@@ -62,6 +76,7 @@ constexpr Option kOptions[] = {
      command_line::kVersionDoes},
 };
 
+#ifndef _WIN32
 constexpr Entry kSignals[] = {
     {"SIGTERM, SIGHUP, SIGINT, SIGQUIT",
      "end the capture: the processes it started end with it, no file it was writing is left, "
@@ -75,6 +90,9 @@ constexpr Entry kEnvironment[] = {
     command_line::kVariable87,
     {"PATH", "where ffmpeg is looked for, for .mp4 and .webm"},
 };
+#else
+constexpr Entry kEnvironment[] = {command_line::kVariable87};
+#endif
 
 constexpr Entry kExitStatus[] = {
     command_line::ExitCodeEntry<kEndExitCode>(
@@ -87,8 +105,12 @@ constexpr Entry kExitStatus[] = {
         "a Ctrl-Break was noted during the run (--break-at)"),
 };
 
+#ifdef _WIN32
+constexpr Section kSections[] = {{"Environment", kEnvironment}, {"Exit status", kExitStatus}};
+#else
 constexpr Section kSections[] = {
     {"Signals", kSignals}, {"Environment", kEnvironment}, {"Exit status", kExitStatus}};
+#endif
 
 // A non-negative decimal number up to limit, digits only.
 bool ParseNumber(const char* text, std::uint64_t limit, std::uint32_t* value) {
@@ -134,7 +156,11 @@ const command_line::Program kCaptureProgram = {
     "error.",
     kOptions,
     kSections,
+#ifdef _WIN32
+    nullptr,  // no manual pages on Windows: the package's text says where the guide is
+#else
     "1 zorva-capture",
+#endif
 };
 
 bool ParseCaptureOptions(int argc, const char* const* argv, std::uint32_t default_heap_bytes,

@@ -8,7 +8,7 @@
 
 #include "platform/vga.h"
 
-namespace pc::sdl {
+namespace pc::view {
 
 inline constexpr int kMaxScaledSide = 16384;
 
@@ -45,4 +45,4 @@ class SharpScaler {
   std::int16_t first_alike_[kScreenHeight] = {};
 };
 
-}  // namespace pc::sdl
+}  // namespace pc::view

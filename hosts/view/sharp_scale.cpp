@@ -1,4 +1,4 @@
-#include "hosts/sdl/sharp_scale.h"
+#include "hosts/view/sharp_scale.h"
 
 #include <cmath>
 #include <cstring>
@@ -6,7 +6,7 @@
 #include "hosts/view/view_geometry.h"
 #include "platform/vga.h"
 
-namespace pc::sdl {
+namespace pc::view {
 
 namespace {
 
@@ -113,4 +113,4 @@ const std::uint32_t* SharpScaler::ScaledRow(const std::uint32_t* frame, int row)
   return scaled;
 }
 
-}  // namespace pc::sdl
+}  // namespace pc::view

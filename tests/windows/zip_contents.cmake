@@ -1,0 +1,37 @@
+# Checks the Windows package: exactly the two programs, README.txt and LICENSE.txt in FOLDER, the
+# programs as the build made them, the texts in Windows' line ends.
+#   cmake -DZIP=... -DZORVA=... -DCAPTURE=... -DFOLDER=... -P zip_contents.cmake
+set(unpacked "${ZIP}.check")
+file(REMOVE_RECURSE "${unpacked}")
+file(MAKE_DIRECTORY "${unpacked}")
+execute_process(COMMAND "${CMAKE_COMMAND}" -E tar xf "${ZIP}" WORKING_DIRECTORY "${unpacked}"
+                RESULT_VARIABLE unpacking)
+if(NOT unpacking EQUAL 0)
+  message(FATAL_ERROR "${ZIP} cannot be unpacked: ${unpacking}")
+endif()
+file(GLOB_RECURSE files RELATIVE "${unpacked}" "${unpacked}/*")
+list(SORT files)
+set(expected "${FOLDER}/LICENSE.txt" "${FOLDER}/README.txt" "${FOLDER}/zorva-capture.exe"
+             "${FOLDER}/zorva.exe")
+if(NOT files STREQUAL expected)
+  message(FATAL_ERROR "the package holds ${files}, not ${expected}")
+endif()
+foreach(pair "zorva.exe|${ZORVA}" "zorva-capture.exe|${CAPTURE}")
+  string(REPLACE "|" ";" pair "${pair}")
+  list(GET pair 0 name)
+  list(GET pair 1 built)
+  file(SHA256 "${unpacked}/${FOLDER}/${name}" packed_hash)
+  file(SHA256 "${built}" built_hash)
+  if(NOT packed_hash STREQUAL built_hash)
+    message(FATAL_ERROR "the package's ${name} is not the one built")
+  endif()
+endforeach()
+foreach(text README.txt LICENSE.txt)
+  file(READ "${unpacked}/${FOLDER}/${text}" content HEX)
+  # A line feed (0a) with no carriage return (0d) before it.
+  string(REGEX MATCH "^(..)*([^0].|0[^d])0a" bare "${content}")
+  if(bare OR NOT content MATCHES "0d0a")
+    message(FATAL_ERROR "${text} does not have Windows' line ends throughout")
+  endif()
+endforeach()
+file(REMOVE_RECURSE "${unpacked}")
