@@ -16,10 +16,12 @@
 namespace {
 
 // The page's side of the host, in page.js.
-// Returns whether the page draws from the canvas pixels, which the host then fills each frame.
-EM_JS(int, PageAttach,
+EM_JS(void, PageAttach,
       (const std::uint8_t* canvas_pixels, const std::uint8_t* frame, const void* dac),
-      { return Module.page.attach(HEAPU8, canvas_pixels, frame, dac) ? 1 : 0; });
+      { Module.page.attach(HEAPU8, canvas_pixels, frame, dac); });
+// Whether the page draws from the canvas pixels, which the host then fills with the frame. Asked
+// at each frame: the page may leave WebGL for the 2D canvas in the run's first moments.
+EM_JS(int, PageDrawsFromPixels, (), { return Module.page.drawsFromPixels() ? 1 : 0; });
 EM_JS(void, PageShowFrame, (), { Module.page.showFrame(); });
 EM_JS(void, PageShowText, (const char* text, int length),
       { Module.page.showText(HEAPU8.slice(text, text + length)); });
@@ -58,8 +60,7 @@ namespace pc::web {
 WebPc::WebPc(double frames_per_second) : pacer_(frames_per_second, 0) {}
 
 int WebPc::RunDemo() {
-  canvas_pixels_wanted_ =
-      PageAttach(g_canvas_pixels, emulated::FrameBuffer(), emulated::machine().dac) != 0;
+  PageAttach(g_canvas_pixels, emulated::FrameBuffer(), emulated::machine().dac);
   const int exit_code = emulated::Run({}, *this, [] { ZorvaMain(); });
   Show();
   return exit_code;
@@ -113,7 +114,7 @@ void WebPc::Show() {
   if (emulated::machine().video_mode == kGraphicsMode13h) {
     // Where the page draws with the graphics card, it takes the frame's bytes and the DAC as
     // they are.
-    if (canvas_pixels_wanted_) {
+    if (PageDrawsFromPixels() != 0) {
       FrameToCanvasPixels(emulated::FrameBuffer(), emulated::machine().dac, g_canvas_pixels);
     }
     PageShowFrame();
