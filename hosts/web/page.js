@@ -375,10 +375,11 @@ let prescaledCanvas = null;
 let showing = 'frame';  // or 'text'
 let framePending = false;  // a frame waits to be drawn at the browser's next paint
 // The frame that the host showed last, as the emulated PC held it then: its bytes and the DAC's
-// levels. The picture is drawn from it, and saved from it, while the program goes on to the next.
+// levels, views of the host's copy in the module's memory. The picture is drawn from it, and
+// saved from it, while the program goes on to the next.
 const shown = {
   frame: null,
-  levels: new Uint8Array(PALETTE_BYTES),
+  levels: null,
   ready: false
 };
 
@@ -559,6 +560,8 @@ function watchTrial() {
     return;
   }
   drawIn2d(`${verdict.reason}, too few`);
+  // The frame on the screen until the next paint, drawn anew with the 2D canvas.
+  if (shown.ready) putShownFrame();
   placePicture();
 }
 
@@ -572,32 +575,41 @@ function countFrames(shownNow, dueNow) {
   frames.skipped = frames.due - frames.shown;
 }
 
+// The 2D canvas's pixels of the frame shown, into the frame's canvas that the picture is drawn
+// from: made only for a frame that is drawn.
+function putShownFrame() {
+  module._zorva_shown_frame_to_canvas_pixels();
+  frameContext.putImageData(page.imageData, 0, 0);
+}
+
 // What the host calls, through the module.
 const page = {
   imageData: null,
+  drawAtPaint: null,  // drawFrame, bound once: a paint asked for costs no new function
 
-  attach(heap, canvasPixels, framePointer, dacPointer) {
+  attach(heap, canvasPixels, shownFrame, shownDac, framePointer, dacPointer) {
     zorva.heap = heap;
     zorva.framePointer = framePointer;
     zorva.dacPointer = dacPointer;
+    shown.frame = new Uint8Array(heap.buffer, shownFrame, screenSize.bytes);
+    shown.levels = new Uint8Array(heap.buffer, shownDac, PALETTE_BYTES);
     const pixels = new Uint8ClampedArray(heap.buffer, canvasPixels, screenSize.bytes * 4);
     this.imageData = new ImageData(pixels, screenSize.width, screenSize.height);
+    this.drawAtPaint = () => this.drawFrame();
   },
-  // Whether the host is to fill the canvas pixels for showFrame: the 2D canvas draws from them.
-  drawsFromPixels() { return context !== null; },
   // A new frame is on the emulated screen. It is drawn when the browser next paints, so that the
   // demo never waits on the drawing: where the browser paints fewer frames a second than the
   // demo makes (a display of 60 Hz, or software WebGL), the frames between are left out and the
   // demo keeps its pace.
   showFrame() {
-    textScreen.hidden = true;
-    showing = 'frame';
-    shown.frame.set(zorva.heap.subarray(zorva.framePointer, zorva.framePointer + screenSize.bytes));
-    shown.levels.set(zorva.heap.subarray(zorva.dacPointer, zorva.dacPointer + PALETTE_BYTES));
+    if (showing !== 'frame') {
+      textScreen.hidden = true;
+      showing = 'frame';
+    }
     shown.ready = true;
     if (!framePending) {
       framePending = true;
-      requestAnimationFrame(() => this.drawFrame());
+      requestAnimationFrame(this.drawAtPaint);
     }
     // Where the run is held, the frame on the screen is the one it is held at.
     if (zorva.state === 'paused') this.drawFrame();
@@ -609,7 +621,7 @@ const page = {
     framePending = false;
     if (showing !== 'frame') return;
     const start = performance.now();
-    if (context !== null) frameContext.putImageData(this.imageData, 0, 0);
+    if (context !== null) putShownFrame();
     redraw();
     countFrames(1, 0);
     const spent = performance.now() - start;
@@ -777,7 +789,6 @@ async function load() {
   screenSize = {width, height, bytes: width * height, columns, rows};
   frameCanvas.width = width;
   frameCanvas.height = height;
-  shown.frame = new Uint8Array(screenSize.bytes);
   module = loaded;
   chooseDrawing();
   placePicture();
