@@ -369,10 +369,10 @@ let module = null;
 // {width, height, bytes, columns, rows}.
 let screenSize = null;
 const frameCanvas = document.createElement('canvas');
-const frameContext = frameCanvas.getContext('2d', {alpha: false});
+const frameContext = frameCanvas.getContext('2d', {alpha: false, willReadFrequently: true});
 // The frame repeated by the pre-scale where the 2D canvas takes the second step itself; else null.
 let prescaledCanvas = null;
-let showing = 'frame';  // or 'text'
+let showing = 'frame';     // or 'text'
 let framePending = false;  // a frame waits to be drawn at the browser's next paint
 // The frame that the host showed last, as the emulated PC held it then: its bytes and the DAC's
 // levels, views of the host's copy in the module's memory. The picture is drawn from it, and
@@ -463,7 +463,7 @@ function redraw() {
     context.imageSmoothingEnabled = false;
     context.drawImage(frameCanvas, 0, 0, canvas.width, canvas.height);
   } else {
-    const prescaled = prescaledCanvas.getContext('2d', {alpha: false});
+    const prescaled = prescaledCanvas.getContext('2d', {alpha: false, willReadFrequently: true});
     prescaled.imageSmoothingEnabled = false;
     prescaled.drawImage(frameCanvas, 0, 0, prescaledCanvas.width, prescaledCanvas.height);
     context.imageSmoothingEnabled = true;
