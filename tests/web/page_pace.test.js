@@ -24,7 +24,8 @@ function url(query) { return `${current.server.origin}/index.html?${query}`; }
 // Runs in the page before its scripts: showing a frame takes at least `slowMs` longer, in the
 // calls that put it on the screen, WebGL's draw and the 2D canvas's drawImage; and, where
 // `renderer` is given, WebGL says that it is the renderer's name, as a browser on another machine
-// would.
+// would. Also keeps, in window.firstPictureIn2d, the share of pixels that are not black in the
+// first picture that the 2D canvas draws into the picture's canvas.
 function pretendDisplay({slowMs, renderer}) {
   const busy = (ms) => {
     const until = performance.now() + ms;
@@ -37,6 +38,16 @@ function pretendDisplay({slowMs, renderer}) {
       busy(slowMs);
       return original.apply(this, args);
     };
+  };
+  const drawImage = CanvasRenderingContext2D.prototype.drawImage;
+  CanvasRenderingContext2D.prototype.drawImage = function(source, ...rest) {
+    if (this.canvas.id === 'screen' && window.firstPictureIn2d === undefined) {
+      const {data} = source.getContext('2d').getImageData(0, 0, source.width, source.height);
+      let lit = 0;
+      for (let i = 0; i < data.length; i += 4) lit += data[i] + data[i + 1] + data[i + 2] > 0;
+      window.firstPictureIn2d = lit / (source.width * source.height);
+    }
+    return drawImage.call(this, source, ...rest);
   };
   if (slowMs > 0) {
     slowed(CanvasRenderingContext2D.prototype, 'drawImage');
@@ -142,6 +153,12 @@ function paceTests() {
       const name = wanted === '2d' ? 'the 2D canvas' : 'WebGL 2';
       assert.ok(
           page.messages.includes(`zorva: drawing with ${name}: ${why}`), page.messages.join('\n'));
+      if (/too few$/.test(why)) {
+        // The frame on the screen is drawn again at once on the 2D canvas, not black until a
+        // paint: the demo's frames after its first second are nearly all lit.
+        const lit = await page.evaluate(() => window.firstPictureIn2d);
+        assert.ok(lit > 0.5, `${lit} of the first 2D picture's pixels lit`);
+      }
       // The picture goes on, on the canvas of the drawing chosen, which keeps the picture's name.
       await waitForFrames(page, 5);
       assert.equal(await page.evaluate(() => window.zorva.state), 'running');
