@@ -374,6 +374,9 @@ const frameContext = frameCanvas.getContext('2d', {alpha: false, willReadFrequen
 let prescaledCanvas = null;
 let showing = 'frame';     // or 'text'
 let framePending = false;  // a frame waits to be drawn at the browser's next paint
+// Whether the next paint is asked for. The page asks for the one after it at each paint while
+// frames come: asked for anew from a poll, each paint cost Chromium some 100 us there.
+let paintAsked = false;
 // The frame that the host showed last, as the emulated PC held it then: its bytes and the DAC's
 // levels, views of the host's copy in the module's memory. The picture is drawn from it, and
 // saved from it, while the program goes on to the next.
@@ -595,7 +598,7 @@ const page = {
     shown.levels = new Uint8Array(heap.buffer, shownDac, PALETTE_BYTES);
     const pixels = new Uint8ClampedArray(heap.buffer, canvasPixels, screenSize.bytes * 4);
     this.imageData = new ImageData(pixels, screenSize.width, screenSize.height);
-    this.drawAtPaint = () => this.drawFrame();
+    this.drawAtPaint = () => this.drawFrame(true);
   },
   // A new frame is on the emulated screen. It is drawn when the browser next paints, so that the
   // demo never waits on the drawing: where the browser paints fewer frames a second than the
@@ -607,8 +610,9 @@ const page = {
       showing = 'frame';
     }
     shown.ready = true;
-    if (!framePending) {
-      framePending = true;
+    framePending = true;
+    if (!paintAsked) {
+      paintAsked = true;
       requestAnimationFrame(this.drawAtPaint);
     }
     // Where the run is held, the frame on the screen is the one it is held at.
@@ -616,14 +620,17 @@ const page = {
   },
   // The newest frame shown; at once where the run is held or the picture is saved, so that the
   // frame on the screen is the one it is held at, or saved.
-  drawFrame() {
+  drawFrame(atPaint = false) {
+    if (atPaint) paintAsked = framePending;
     if (!framePending) return;
     framePending = false;
-    if (showing !== 'frame') return;
     const start = performance.now();
-    if (context !== null) putShownFrame();
-    redraw();
-    countFrames(1, 0);
+    if (atPaint) requestAnimationFrame(this.drawAtPaint);
+    if (showing === 'frame') {
+      if (context !== null) putShownFrame();
+      redraw();
+      countFrames(1, 0);
+    }
     const spent = performance.now() - start;
     zorva.work.showMs += spent;
     zorva.work.totalMs += spent;
