@@ -375,7 +375,7 @@ let prescaledCanvas = null;
 let showing = 'frame';     // or 'text'
 let framePending = false;  // a frame waits to be drawn at the browser's next paint
 // Whether the next paint is asked for. The page asks for the one after it at each paint while
-// frames come: asked for anew from a poll, each paint cost Chromium some 100 us there.
+// frames come: asked for anew from a poll, each paint cost headless Chromium some 60 us there.
 let paintAsked = false;
 // The frame that the host showed last, as the emulated PC held it then: its bytes and the DAC's
 // levels, views of the host's copy in the module's memory. The picture is drawn from it, and
