@@ -6,10 +6,11 @@
 //
 // The address may set three things: ?fps=N paces the frames at N a second (0: as fast as the
 // machine goes; the VGA's 70.086 unless set), ?pause-at=N holds the run at frame N as if
-// zorva.pauseAt(N) had been called at once, and ?draw=2d draws with the 2D canvas even where
-// WebGL 2 is there (?draw=webgl2, the default, where it is). Their values follow the native
-// programs' rules, decimal digits only; one that does not is named in the console, and the
-// default is used.
+// zorva.pauseAt(N) had been called at once, and ?draw=2d or ?draw=webgl2 draws that way, where
+// the page otherwise chooses by what reaches the screen (drawing_choice.js). Their values follow
+// the native programs' rules, decimal digits only; one that does not is named in the console, and
+// the default is used.
+import {createWebGlTrial, softwareRenderer} from './drawing_choice.js';
 import {createGlPicture} from './gl_picture.js';
 import {keyEvent} from './keys.js';
 import {canWritePng, indexedPng} from './png_file.js';
@@ -66,11 +67,13 @@ if (drawingText !== null && drawingText !== '2d' && drawingText !== 'webgl2') {
   refuseParameter('draw', drawingText, 'neither "2d" nor "webgl2"', 'drawing as the browser can');
 }
 
-const canvas = document.getElementById('screen');
-// The graphics card draws the picture where the browser lets the page use it (unless ?draw=2d
-// says not to), else the 2D canvas.
-const glPicture = drawingText === '2d' ? null : createGlPicture(canvas, () => redraw());
-const context = glPicture === null ? canvas.getContext('2d', {alpha: false}) : null;
+const drawingAsked = drawingText === '2d' || drawingText === 'webgl2' ? drawingText : null;
+
+// The picture's canvas, drawn by WebGL 2 (glPicture) or the 2D canvas (context). A canvas keeps
+// the kind of context it was first given, so leaving WebGL for the 2D canvas takes a new one.
+let canvas = document.getElementById('screen');
+let glPicture = null;
+let context = null;
 const display = document.getElementById('display');
 const textScreen = document.getElementById('text-screen');
 const hint = document.getElementById('hint');
@@ -96,9 +99,16 @@ const zorva = {
   // How long the page was busy for each frame, from the end of one wait to the start of the
   // next: the program's frame, showing it, and the page's own part.
   work: {frames: 0, totalMs: 0, showMs: 0},
+  // The run's frames: due (every poll of the program, each at its time), shown (drawn on the
+  // screen) and skipped (due but never drawn: a newer one came before the browser painted, or
+  // the host left it out as late).
+  frames: {due: 0, shown: 0, skipped: 0},
   // Where the picture is, in device pixels of the display, and its whole-number pre-scale.
   place: null,
-  drawing: glPicture === null ? '2d' : 'webgl2',
+  // How the picture is drawn, '2d' or 'webgl2', and why; the reason is null while WebGL 2 is on
+  // trial in the run's first moments.
+  drawing: null,
+  drawingReason: null,
   prescaledPixels: null,
 
   // Holds the run at the first frame numbered frame or later, once it is on the screen.
@@ -268,7 +278,7 @@ function awaitHold(waits) {
   }, HOLD_DELAY_MS);
 }
 
-canvas.addEventListener('pointerdown', (event) => {
+function startPress(event) {
   if (!event.isPrimary || press !== null) return;
   focusPicture(false);
   if (!running()) return;
@@ -276,7 +286,7 @@ canvas.addEventListener('pointerdown', (event) => {
   canvas.setPointerCapture?.(event.pointerId);
   press = {pointerId: event.pointerId, start: event.timeStamp, timer: 0, escape: null};
   awaitHold(1);
-});
+}
 
 function endPress(event) {
   if (press === null || event.pointerId !== press.pointerId) return;
@@ -306,12 +316,17 @@ function endPress(event) {
   }
 }
 
-canvas.addEventListener('pointerup', endPress);
-canvas.addEventListener('pointercancel', endPress);
-// No menu, selection or magnifier on a long press.
-canvas.addEventListener('contextmenu', (event) => event.preventDefault());
-// The browser's own double-tap zoom and double-click selection stay off the picture.
-canvas.addEventListener('dblclick', (event) => event.preventDefault());
+// On the picture's canvas, and on the one that takes its place where the drawing changes.
+function listenOnPicture(element) {
+  element.addEventListener('pointerdown', startPress);
+  element.addEventListener('pointerup', endPress);
+  element.addEventListener('pointercancel', endPress);
+  // No menu, selection or magnifier on a long press.
+  element.addEventListener('contextmenu', (event) => event.preventDefault());
+  // The browser's own double-tap zoom and double-click selection stay off the picture.
+  element.addEventListener('dblclick', (event) => event.preventDefault());
+}
+listenOnPicture(canvas);
 
 // The hint says how to end the run with what the visitor has in hand.
 const touchFirst = matchMedia('(pointer: coarse)').matches;
@@ -341,24 +356,33 @@ window.addEventListener('blur', () => {
 showHint();
 
 // The picture's place: the display's area in whole device pixels, the picture in it by the
-// window's rule (from the program module), the canvas exactly over the device pixels it covers,
-// so that the browser shows it as it is, and in it the frame repeated by the whole-number
-// pre-scale, then smoothly (linearly) scaled to the picture's size where that is not the same.
+// window's rule (from the program module), and the canvas over the device pixels it covers.
+// WebGL draws every screen pixel itself, the frame repeated by the whole-number pre-scale and
+// then smoothly (linearly) scaled to the picture's size, on a canvas that the browser shows as it
+// is. The 2D canvas holds the frame repeated by the pre-scale, and the browser scales it
+// smoothly to the picture's size as it shows it, so that the page's processor writes no screen
+// pixel; only where layout cannot give the canvas the picture's size exactly (at some device
+// pixel ratios, such as 3) does the 2D canvas take the second step itself, on a canvas that the
+// browser shows as it is.
 let module = null;
 // The frame's size in pixels and the text screen's in characters, as the module gives them:
 // {width, height, bytes, columns, rows}.
 let screenSize = null;
 const frameCanvas = document.createElement('canvas');
-const frameContext = frameCanvas.getContext('2d', {alpha: false});
-const prescaledCanvas = document.createElement('canvas');
-const prescaledContext = prescaledCanvas.getContext('2d', {alpha: false});
-let showing = 'frame';  // or 'text'
+const frameContext = frameCanvas.getContext('2d', {alpha: false, willReadFrequently: true});
+// The frame repeated by the pre-scale where the 2D canvas takes the second step itself; else null.
+let prescaledCanvas = null;
+let showing = 'frame';     // or 'text'
 let framePending = false;  // a frame waits to be drawn at the browser's next paint
+// Whether the next paint is asked for. The page asks for the one after it at each paint while
+// frames come: asked for anew from a poll, each paint cost headless Chromium some 60 us there.
+let paintAsked = false;
 // The frame that the host showed last, as the emulated PC held it then: its bytes and the DAC's
-// levels. The picture is drawn from it, and saved from it, while the program goes on to the next.
+// levels, views of the host's copy in the module's memory. The picture is drawn from it, and
+// saved from it, while the program goes on to the next.
 const shown = {
   frame: null,
-  levels: new Uint8Array(PALETTE_BYTES),
+  levels: null,
   ready: false
 };
 
@@ -376,8 +400,8 @@ function placePicture() {
   // Layout counts in 64ths of a CSS pixel, and the browser shifts a canvas whose place there is not
   // its place in device pixels, and filters one whose size is not, if only by a fraction. So the
   // picture starts at the nearest device pixel that layout can name exactly (at most a few device
-  // pixels from the middle), and the canvas ends at the next such pixel after the picture, black
-  // beyond it.
+  // pixels from the middle), and WebGL's canvas ends at the next such pixel after the picture,
+  // black beyond it.
   const exact = (devicePixel) => Number.isInteger(Math.round(devicePixel * 64 / ratio * 1e6) / 1e6);
   const nearestExact = (from, directions) => {
     for (let distance = 0; distance < 64; ++distance) {
@@ -389,24 +413,35 @@ function placePicture() {
   };
   const x0 = nearestExact(left + x, [-1, 1]);
   const y0 = nearestExact(top + y, [-1, 1]);
-  const right = nearestExact(x0 + w, [1]);
-  const bottom = nearestExact(y0 + h, [1]);
   zorva.place = {ratio, left, top, width, height, x: x0 - left, y: y0 - top, w, h, across, down};
   const style = canvas.style;
   style.left = `${x0 / ratio}px`;
   style.top = `${y0 / ratio}px`;
-  style.width = `${(right - x0) / ratio}px`;
-  style.height = `${(bottom - y0) / ratio}px`;
-  if (canvas.width !== right - x0 || canvas.height !== bottom - y0) {
-    canvas.width = right - x0;
-    canvas.height = bottom - y0;
-  }
-  if (context !== null) {
-    prescaledCanvas.width = screenSize.width * across;
-    prescaledCanvas.height = screenSize.height * down;
-    prescaledContext.imageSmoothingEnabled = false;
-    context.fillStyle = '#000';
-    context.fillRect(0, 0, canvas.width, canvas.height);
+  const sized = (pixelsWide, pixelsHigh) => {
+    // A canvas given its size again is cleared.
+    if (canvas.width !== pixelsWide || canvas.height !== pixelsHigh) {
+      canvas.width = pixelsWide;
+      canvas.height = pixelsHigh;
+    }
+  };
+  const prescaledWidth = screenSize.width * across;
+  const prescaledHeight = screenSize.height * down;
+  prescaledCanvas = null;
+  if (glPicture === null && exact(x0 + w) && exact(y0 + h)) {
+    style.width = `${w / ratio}px`;
+    style.height = `${h / ratio}px`;
+    sized(prescaledWidth, prescaledHeight);
+  } else {
+    const right = nearestExact(x0 + w, [1]);
+    const bottom = nearestExact(y0 + h, [1]);
+    style.width = `${(right - x0) / ratio}px`;
+    style.height = `${(bottom - y0) / ratio}px`;
+    sized(right - x0, bottom - y0);
+    if (glPicture === null) {
+      prescaledCanvas = new OffscreenCanvas(prescaledWidth, prescaledHeight);
+      context.fillStyle = '#000';
+      context.fillRect(0, 0, canvas.width, canvas.height);
+    }
   }
   const text = textScreen.style;
   text.left = `${x0 / ratio}px`;
@@ -427,70 +462,175 @@ function redraw() {
   } else if (blank) {
     context.fillStyle = '#000';
     context.fillRect(0, 0, place.w, place.h);
-  } else if (place.w === prescaledCanvas.width && place.h === prescaledCanvas.height) {
+  } else if (prescaledCanvas === null) {
     context.imageSmoothingEnabled = false;
-    context.drawImage(frameCanvas, 0, 0, place.w, place.h);
+    context.drawImage(frameCanvas, 0, 0, canvas.width, canvas.height);
   } else {
-    prescaledContext.drawImage(frameCanvas, 0, 0, prescaledCanvas.width, prescaledCanvas.height);
+    const prescaled = prescaledCanvas.getContext('2d', {alpha: false, willReadFrequently: true});
+    prescaled.imageSmoothingEnabled = false;
+    prescaled.drawImage(frameCanvas, 0, 0, prescaledCanvas.width, prescaledCanvas.height);
     context.imageSmoothingEnabled = true;
     context.imageSmoothingQuality = 'low';  // linear
     context.drawImage(prescaledCanvas, 0, 0, place.w, place.h);
   }
 }
 
-// The frame repeated by the pre-scale, as the 2D canvas's last step takes it: for tests.
+// The frame repeated by the pre-scale, as the 2D canvas holds it for its last step, the
+// browser's or its own: for tests.
 zorva.prescaledPixels = () => {
   if (context === null) return null;
-  const {across, down} = zorva.place;
-  const target = new OffscreenCanvas(screenSize.width * across, screenSize.height * down);
-  const targetContext = target.getContext('2d');
-  targetContext.imageSmoothingEnabled = false;
-  targetContext.drawImage(frameCanvas, 0, 0, target.width, target.height);
-  return targetContext.getImageData(0, 0, target.width, target.height);
+  const holder = prescaledCanvas?.getContext('2d') ?? context;
+  const {width, height} = prescaledCanvas ?? canvas;
+  return holder.getImageData(0, 0, width, height);
 };
+
+// The way of drawing settled, and said where a developer sees it.
+function settleDrawing(drawing, reason) {
+  zorva.drawing = drawing;
+  zorva.drawingReason = reason;
+  console.info(`zorva: drawing with ${drawing === '2d' ? 'the 2D canvas' : 'WebGL 2'}: ${reason}`);
+}
+
+// A canvas like the picture's, in its place, for a drawing of another kind.
+function replaceCanvas() {
+  const replacement = canvas.cloneNode(false);
+  const focused = document.activeElement === canvas;
+  canvas.replaceWith(replacement);
+  canvas = replacement;
+  listenOnPicture(canvas);
+  if (focused) canvas.focus({preventScroll: true});
+}
+
+function drawIn2d(reason) {
+  glPicture = null;
+  context = canvas.getContext('2d', {alpha: false});
+  if (context === null) {
+    replaceCanvas();
+    context = canvas.getContext('2d', {alpha: false});
+  }
+  settleDrawing('2d', reason);
+}
+
+// What a WebGL 2 context on a canvas of its own says: null where the browser gives none, else
+// the software renderer's name or null.
+function probeWebGl() {
+  const gl = document.createElement('canvas').getContext('webgl2');
+  if (gl === null) return null;
+  const renderer = softwareRenderer(gl);
+  gl.getExtension('WEBGL_lose_context')?.loseContext();
+  return {renderer};
+}
+
+// WebGL 2's first moments, where it is on trial; null once it has been settled.
+let webGlTrial = null;
+
+// As the address asks, else WebGL 2 where the browser has it and does not say that the processor
+// draws it, on trial; else the 2D canvas.
+function chooseDrawing() {
+  if (drawingAsked === '2d') {
+    drawIn2d('the address asks for it (?draw=2d)');
+    return;
+  }
+  if (drawingAsked === null) {
+    const probe = probeWebGl();
+    if (probe === null) {
+      drawIn2d('the browser has no WebGL 2');
+      return;
+    }
+    if (probe.renderer !== null) {
+      drawIn2d(`WebGL 2 is drawn by the processor here (${probe.renderer})`);
+      return;
+    }
+  }
+  glPicture = createGlPicture(canvas, () => redraw());
+  if (glPicture === null) {
+    drawIn2d('the browser has no WebGL 2 that draws the picture');
+  } else if (drawingAsked === 'webgl2') {
+    settleDrawing('webgl2', 'the address asks for it (?draw=webgl2)');
+  } else {
+    zorva.drawing = 'webgl2';
+    webGlTrial = createWebGlTrial();
+  }
+}
+
+// At each poll of a run drawn with WebGL on trial: once the trial is over, WebGL is kept or left.
+function watchTrial() {
+  const verdict = webGlTrial.observe(performance.now(), zorva.frames);
+  if (verdict === null) return;
+  webGlTrial = null;
+  if (verdict.keep) {
+    settleDrawing('webgl2', verdict.reason);
+    return;
+  }
+  drawIn2d(`${verdict.reason}, too few`);
+  // The frame on the screen until the next paint, drawn anew with the 2D canvas.
+  if (shown.ready) putShownFrame();
+  placePicture();
+}
 
 new ResizeObserver(placePicture).observe(display);
 window.addEventListener('resize', placePicture);
 
+function countFrames(shownNow, dueNow) {
+  const frames = zorva.frames;
+  frames.shown += shownNow;
+  frames.due += dueNow;
+  frames.skipped = frames.due - frames.shown;
+}
+
+// The 2D canvas's pixels of the frame shown, into the frame's canvas that the picture is drawn
+// from: made only for a frame that is drawn.
+function putShownFrame() {
+  module._zorva_shown_frame_to_canvas_pixels();
+  frameContext.putImageData(page.imageData, 0, 0);
+}
+
 // What the host calls, through the module.
 const page = {
   imageData: null,
+  drawAtPaint: null,  // drawFrame, bound once: a paint asked for costs no new function
 
-  attach(heap, canvasPixels, framePointer, dacPointer) {
+  attach(heap, canvasPixels, shownFrame, shownDac, framePointer, dacPointer) {
     zorva.heap = heap;
     zorva.framePointer = framePointer;
     zorva.dacPointer = dacPointer;
+    shown.frame = new Uint8Array(heap.buffer, shownFrame, screenSize.bytes);
+    shown.levels = new Uint8Array(heap.buffer, shownDac, PALETTE_BYTES);
     const pixels = new Uint8ClampedArray(heap.buffer, canvasPixels, screenSize.bytes * 4);
     this.imageData = new ImageData(pixels, screenSize.width, screenSize.height);
-    // Whether the host is to fill the canvas pixels for showFrame: the 2D canvas draws from them.
-    return context !== null;
+    this.drawAtPaint = () => this.drawFrame(true);
   },
   // A new frame is on the emulated screen. It is drawn when the browser next paints, so that the
   // demo never waits on the drawing: where the browser paints fewer frames a second than the
   // demo makes (a display of 60 Hz, or software WebGL), the frames between are left out and the
   // demo keeps its pace.
   showFrame() {
-    textScreen.hidden = true;
-    showing = 'frame';
-    shown.frame.set(zorva.heap.subarray(zorva.framePointer, zorva.framePointer + screenSize.bytes));
-    shown.levels.set(zorva.heap.subarray(zorva.dacPointer, zorva.dacPointer + PALETTE_BYTES));
+    if (showing !== 'frame') {
+      textScreen.hidden = true;
+      showing = 'frame';
+    }
     shown.ready = true;
-    if (!framePending) {
-      framePending = true;
-      requestAnimationFrame(() => this.drawFrame());
+    framePending = true;
+    if (!paintAsked) {
+      paintAsked = true;
+      requestAnimationFrame(this.drawAtPaint);
     }
     // Where the run is held, the frame on the screen is the one it is held at.
     if (zorva.state === 'paused') this.drawFrame();
   },
   // The newest frame shown; at once where the run is held or the picture is saved, so that the
   // frame on the screen is the one it is held at, or saved.
-  drawFrame() {
+  drawFrame(atPaint = false) {
+    if (atPaint) paintAsked = framePending;
     if (!framePending) return;
     framePending = false;
-    if (showing !== 'frame') return;
     const start = performance.now();
-    if (context !== null) frameContext.putImageData(this.imageData, 0, 0);
-    redraw();
+    if (atPaint) requestAnimationFrame(this.drawAtPaint);
+    if (showing === 'frame') {
+      if (context !== null) putShownFrame();
+      redraw();
+      countFrames(1, 0);
+    }
     const spent = performance.now() - start;
     zorva.work.showMs += spent;
     zorva.work.totalMs += spent;
@@ -507,6 +647,8 @@ const page = {
   },
   atPoll(frame) {
     zorva.frame = frame;
+    countFrames(0, 1);
+    if (webGlTrial !== null) watchTrial();
     if (zorva.pauseFrame === null || frame < zorva.pauseFrame) return false;
     zorva.pauseFrame = null;
     zorva.state = 'paused';
@@ -607,6 +749,7 @@ async function play() {
   press = null;
   lastTap = null;
   Object.assign(zorva, {frame: -1, exitCode: null, keyboardPaused: false, state: 'running'});
+  zorva.frames = {due: 0, shown: 0, skipped: 0};
   shown.ready = false;
   showing = 'frame';
   textScreen.hidden = true;
@@ -653,8 +796,8 @@ async function load() {
   screenSize = {width, height, bytes: width * height, columns, rows};
   frameCanvas.width = width;
   frameCanvas.height = height;
-  shown.frame = new Uint8Array(screenSize.bytes);
   module = loaded;
+  chooseDrawing();
   placePicture();
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "core/program.h"
@@ -16,10 +17,10 @@
 namespace {
 
 // The page's side of the host, in page.js.
-// Returns whether the page draws from the canvas pixels, which the host then fills each frame.
-EM_JS(int, PageAttach,
-      (const std::uint8_t* canvas_pixels, const std::uint8_t* frame, const void* dac),
-      { return Module.page.attach(HEAPU8, canvas_pixels, frame, dac) ? 1 : 0; });
+EM_JS(void, PageAttach,
+      (const std::uint8_t* canvas_pixels, const std::uint8_t* shown_frame, const void* shown_dac,
+       const std::uint8_t* frame, const void* dac),
+      { Module.page.attach(HEAPU8, canvas_pixels, shown_frame, shown_dac, frame, dac); });
 EM_JS(void, PageShowFrame, (), { Module.page.showFrame(); });
 EM_JS(void, PageShowText, (const char* text, int length),
       { Module.page.showText(HEAPU8.slice(text, text + length)); });
@@ -35,7 +36,12 @@ EM_JS(void, PageSetIcon, (const std::uint8_t* rgb, int side),
 // How often a paused run looks for the key that ends the pause.
 constexpr unsigned kPausedWaitMs = 10;
 
-// The canvas's pixels, which the page's ImageData views in place.
+// The frame last shown and the DAC as they were then, which the page draws and saves while the
+// program goes on to the next frame; and the canvas's pixels made from them, which the page's
+// ImageData views in place. The page views all three in the module's memory, so that showing a
+// frame copies nothing through JavaScript.
+std::uint8_t g_shown_frame[kScreenWidth * kScreenHeight];
+pc::emulated::Rgb g_shown_dac[256];
 std::uint8_t g_canvas_pixels[pc::web::kCanvasPixelBytes];
 
 // The page's icon, at the size browsers show a tab's icon at on a high-density screen.
@@ -58,8 +64,8 @@ namespace pc::web {
 WebPc::WebPc(double frames_per_second) : pacer_(frames_per_second, 0) {}
 
 int WebPc::RunDemo() {
-  canvas_pixels_wanted_ =
-      PageAttach(g_canvas_pixels, emulated::FrameBuffer(), emulated::machine().dac) != 0;
+  PageAttach(g_canvas_pixels, g_shown_frame, g_shown_dac, emulated::FrameBuffer(),
+             emulated::machine().dac);
   const int exit_code = emulated::Run({}, *this, [] { ZorvaMain(); });
   Show();
   return exit_code;
@@ -111,11 +117,8 @@ void WebPc::OnStandardOutput(char c) {
 
 void WebPc::Show() {
   if (emulated::machine().video_mode == kGraphicsMode13h) {
-    // Where the page draws with the graphics card, it takes the frame's bytes and the DAC as
-    // they are.
-    if (canvas_pixels_wanted_) {
-      FrameToCanvasPixels(emulated::FrameBuffer(), emulated::machine().dac, g_canvas_pixels);
-    }
+    std::memcpy(g_shown_frame, emulated::FrameBuffer(), sizeof g_shown_frame);
+    std::memcpy(g_shown_dac, emulated::machine().dac, sizeof g_shown_dac);
     PageShowFrame();
     return;
   }
@@ -134,3 +137,9 @@ void WebPc::Show() {
 }
 
 }  // namespace pc::web
+
+// The 2D canvas's pixels of the frame last shown, made when the page draws it at the browser's
+// paint: WebGL takes the frame's bytes and the DAC as they are, and a frame never drawn needs none.
+extern "C" EMSCRIPTEN_KEEPALIVE void zorva_shown_frame_to_canvas_pixels() {
+  pc::web::FrameToCanvasPixels(g_shown_frame, g_shown_dac, g_canvas_pixels);
+}

@@ -29,8 +29,7 @@ class WebPc : public emulated::Host {
   void TakeKeyEvents();
 
   emulated::FramePacer pacer_;
-  double woke_at_ms_ = 0;              // when the last wait ended
-  bool canvas_pixels_wanted_ = false;  // the page draws from the canvas pixels (its 2D canvas)
+  double woke_at_ms_ = 0;  // when the last wait ended
 };
 
 }  // namespace pc::web

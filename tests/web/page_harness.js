@@ -109,9 +109,11 @@ export async function startBrowser(kind = 'chromium') {
   };
 }
 
-// A new page in a context of its own; errors and the paths asked for are kept on it.
-export async function openPage(browser, options, url) {
+// A new page in a context of its own; errors and the paths asked for are kept on it. script, if
+// given, is a function that runs in the page before the page's own scripts, with argument.
+export async function openPage(browser, options, url, {script, argument} = {}) {
   const context = await browser.newContext(options);
+  if (script !== undefined) await context.addInitScript(script, argument);
   const page = await context.newPage();
   page.errors = [];
   page.requested = [];
