@@ -131,8 +131,15 @@ void ComputeColourField(const Kernels& kernels, const Wave* band_wave, const Wav
 // at once; else a strip of four cell rows, eight pixel rows, at a time, each through a buffer in
 // one far write, carrying the two pixels right of the picture, which no step draws, with what
 // they hold.
+//
+// On DOS the rows go straight to the BackBuffer's segment instead, each written to both of its
+// pixel rows as it is spread.
 template <typename Kernels>
 void DrawTerrain(const Kernels& kernels, std::uint8_t (*inset)[kInsetWidth]) {
+#if ZORVA_FIXED_POINT_ONLY && defined(__i386__)
+  static_cast<void>(kernels);
+  SpreadCellsFar(ColourField, BackBuffer, inset);
+#else
   constexpr int kTop = 3;
   if (std::uint8_t* const in_place = NearView(BackBuffer)) {
     kernels.spread_cells(ColourField, 1, kSurfaceHeight - kTop, in_place + kTop * kSurfaceWidth,
@@ -154,6 +161,7 @@ void DrawTerrain(const Kernels& kernels, std::uint8_t (*inset)[kInsetWidth]) {
     FarWrite(BackBuffer, static_cast<std::uint16_t>(top * kSurfaceWidth), strip,
              static_cast<std::uint16_t>(height * kSurfaceWidth));
   }
+#endif
 }
 
 // The inset: one pixel per two columns and three rows of cells. Drawn cell by cell, the last cell
