@@ -146,23 +146,21 @@ void SpreadCellsRowOnce(const std::uint8_t (*field)[kFieldRows], int first, int 
 
 #if ZORVA_FIXED_POINT_ONLY && defined(__i386__)
 // A cell row spread straight into a far segment, through FS, at both of its pixel rows (row and
-// second; the same for the last cell row, which shows once), eight cells a turn of the loop. Each
-// cell's colour is made a word of four by a multiplication, which costs an instruction like any
-// other, and stored at its first pixel of each row, the next cell's word replacing its fourth
-// byte, as SpreadRow does; the last cell is stored byte by byte, the two pixels right of the
-// picture left as they are. With kPicksInset the inset's cells are picked on the way.
+// second; the same for the last cell row, which shows once), unrolled whole: a loop's steps cost
+// as much as a tenth of the stores. Each cell's colour is made a word of four by a
+// multiplication, which costs an instruction like any other, and stored at its first pixel of
+// each row, the next cell's word replacing its fourth byte, as SpreadRow does; the last cell is
+// stored byte by byte, the two pixels right of the picture left as they are. With kPicksInset the
+// inset's cells are picked on the way.
+// Kept out of line: the rows of a three share two copies.
 template <bool kPicksInset>
-void SpreadRowFar(const std::uint8_t* cell, std::uint16_t segment, std::uint16_t row,
-                  std::uint16_t second, std::uint8_t* inset_row) {
-  constexpr int kCellsATurn = 8;
-  constexpr int kTurns = (kTerrainColumns - 2) / kCellsATurn;
-  static_assert(kTurns * kCellsATurn == kTerrainColumns - 2, "two cells are left for the end");
-  std::uint16_t turns = kTurns;
+__attribute__((noinline)) void SpreadRowFar(const std::uint8_t* cell, std::uint16_t segment,
+                                            std::uint16_t row, std::uint16_t second,
+                                            std::uint8_t* inset_row) {
   asm volatile(
       "movw %w[segment], %%fs\n\t"
-      "1:\n\t"
       ".set zorva_cell, 0\n\t"
-      ".rept %c[cells_a_turn]\n\t"
+      ".rept %c[words]\n\t"
       "movzbl zorva_cell*%c[stride](%[cell]), %%eax\n\t"
       "imull $0x01010101, %%eax, %%eax\n\t"
       "movl %%eax, %%fs:zorva_cell*3(%[row])\n\t"
@@ -172,36 +170,20 @@ void SpreadRowFar(const std::uint8_t* cell, std::uint16_t segment, std::uint16_t
       ".endif\n\t"
       ".set zorva_cell, zorva_cell+1\n\t"
       ".endr\n\t"
-      "addl $%c[cells_a_turn]*%c[stride], %[cell]\n\t"
-      "addw $%c[cells_a_turn]*3, %[row]\n\t"
-      "addw $%c[cells_a_turn]*3, %[second]\n\t"
-      ".if %c[picks]\n\t"
-      "addl $%c[cells_a_turn]/2, %[inset]\n\t"
-      ".endif\n\t"
-      "decw %[turns]\n\t"
-      "jnz 1b\n\t"
-      // The last two cells: a word, then three bytes.
-      "movzbl (%[cell]), %%eax\n\t"
-      "imull $0x01010101, %%eax, %%eax\n\t"
-      "movl %%eax, %%fs:(%[row])\n\t"
-      "movl %%eax, %%fs:(%[second])\n\t"
-      ".if %c[picks]\n\t"
-      "movb %%al, (%[inset])\n\t"
-      ".endif\n\t"
-      "movb %c[stride](%[cell]), %%al\n\t"
+      "movb zorva_cell*%c[stride](%[cell]), %%al\n\t"
       "movb %%al, %%ah\n\t"
-      "movw %%ax, %%fs:3(%[row])\n\t"
-      "movb %%al, %%fs:5(%[row])\n\t"
-      "movw %%ax, %%fs:3(%[second])\n\t"
-      "movb %%al, %%fs:5(%[second])\n\t"
+      "movw %%ax, %%fs:zorva_cell*3(%[row])\n\t"
+      "movb %%al, %%fs:zorva_cell*3+2(%[row])\n\t"
+      "movw %%ax, %%fs:zorva_cell*3(%[second])\n\t"
+      "movb %%al, %%fs:zorva_cell*3+2(%[second])\n\t"
       ".if %c[picks]\n\t"
-      "movb %%al, 1(%[inset])\n\t"
+      "movb %%al, (zorva_cell+1)/2(%[inset])\n\t"
       ".endif"
-      : [cell] "+r"(cell), [row] "+D"(row), [second] "+b"(second), [inset] "+r"(inset_row),
-        [turns] "+r"(turns)
-      : [segment] "r"(segment), [cells_a_turn] "i"(kCellsATurn), [stride] "i"(kFieldRows),
+      :
+      : [cell] "r"(cell), [row] "D"(row), [second] "b"(second), [inset] "r"(inset_row),
+        [segment] "r"(segment), [words] "i"(kTerrainColumns - 1), [stride] "i"(kFieldRows),
         [picks] "i"(kPicksInset)
-      : "eax", "cc", "memory");
+      : "eax", "memory");
 }
 
 #endif
