@@ -37,6 +37,27 @@ using ColumnBits = std::uint64_t;
 constexpr int kColumnBitsWidth = 8 * sizeof(ColumnBits);
 constexpr int kColumnBitsWords = 64 / kColumnBitsWidth;
 
+// The 386 build takes a cell's lift from a table of 256 bytes, one instruction, where GCC tuned
+// for the 386 makes the multiplication five of shifts and adds.
+#if ZORVA_FIXED_POINT_ONLY
+struct LiftTable {
+  std::uint8_t of_colour[256];
+};
+constexpr LiftTable kLifts = [] {
+  LiftTable table{};
+  for (int colour = 0; colour < 256; ++colour)
+    table.of_colour[colour] = static_cast<std::uint8_t>(Lift(static_cast<std::uint8_t>(colour)));
+  return table;
+}();
+int CellLift(std::uint8_t colour) {
+  return kLifts.of_colour[colour];
+}
+#else
+int CellLift(std::uint8_t colour) {
+  return Lift(colour);
+}
+#endif
+
 ColumnBits ColumnBitsWord(std::uint64_t row, int word) {
   return static_cast<ColumnBits>(row >> (word * kColumnBitsWidth % 64));
 }
@@ -53,8 +74,8 @@ void EmbossBannerCells(const std::uint64_t* columns) {
         std::uint8_t* column = word_columns[std::countr_zero(left)];
         const std::uint8_t below = column[j + 1];
         const std::uint8_t next = column[j + 2];
-        const int lift = Lift(column[j]);
-        if (lift > 0 && Lift(below) == lift) {
+        const int lift = CellLift(column[j]);
+        if (lift > 0 && CellLift(below) == lift) {
           // Mostly both cells lift by the same rows: the lower cell then greys the row the upper
           // one has just copied into, which already holds a grey or a colour of 100 or more, both
           // left as they are; what remains of it is the copy into the row below.
@@ -68,7 +89,7 @@ void EmbossBannerCells(const std::uint64_t* columns) {
         } else {
           EmbossTarget(column, j - lift);
           column[j + 1] = below;
-          EmbossTarget(column, j + 1 - Lift(below));
+          EmbossTarget(column, j + 1 - CellLift(below));
         }
         column[j + 2] = next;
       }
@@ -81,7 +102,7 @@ void EmbossBannerCells(const std::uint64_t* columns) {
     for (ColumnBits left = ColumnBitsWord(columns[kBannerPixelRows - 1], word); left != 0;
          left &= left - 1) {
       std::uint8_t* column = word_columns[std::countr_zero(left)];
-      EmbossTarget(column, kTerrainRows - Lift(column[kTerrainRows]));
+      EmbossTarget(column, kTerrainRows - CellLift(column[kTerrainRows]));
     }
   }
 }
