@@ -97,7 +97,14 @@ void PaintWavesFixed(std::uint8_t (*field)[kFieldRows], const std::uint8_t (*mas
   }
 }
 
-// Each colour in all four bytes of a word.
+// Each colour in all four bytes of a word. The DOS build, whose frames are spread by
+// SpreadCellsFar, keeps this spread for the kernels' table alone: it multiplies instead of holding
+// the 1 KB table, and its rows stay rolled, for the room it has.
+#if ZORVA_FIXED_POINT_ONLY
+std::uint32_t Quad(std::uint8_t colour) {
+  return colour * 0x01010101u;
+}
+#else
 struct QuadTable {
   std::uint32_t of_colour[256];
 };
@@ -106,6 +113,10 @@ constexpr QuadTable kQuads = [] {
   for (std::uint32_t c = 0; c < 256; ++c) table.of_colour[c] = c * 0x01010101u;
   return table;
 }();
+std::uint32_t Quad(std::uint8_t colour) {
+  return kQuads.of_colour[colour];
+}
+#endif
 
 // The picture's row of cell row j: each cell's colour stored as a word at its first pixel covers
 // its three pixels and the next cell's first, which that cell's own word then replaces; the last
@@ -117,10 +128,13 @@ template <bool kPicksInset>
 void SpreadRow(const std::uint8_t (*field)[kFieldRows], int j, std::uint8_t* row,
                std::uint8_t* inset_row) {
   const std::uint8_t* cell = &field[1][j];
+#if !ZORVA_FIXED_POINT_ONLY
 #pragma GCC unroll 105
+#endif
   for (int h = 1; h < kTerrainColumns; ++h, cell += kFieldRows, row += 3) {
     const std::uint8_t colour = *cell;
-    std::memcpy(row, &kQuads.of_colour[colour], sizeof(std::uint32_t));
+    const std::uint32_t quad = Quad(colour);
+    std::memcpy(row, &quad, sizeof quad);
     if (kPicksInset && h % 2 == 1) inset_row[h / 2] = colour;
   }
   row[0] = row[1] = row[2] = *cell;
