@@ -26,39 +26,84 @@ constexpr int kInsetBaseline = 150;
 // row by row across the columns rather than down each column: the processor can then work on
 // several at once instead of waiting on each one's changes to the one above it, and each pixel
 // row's columns are the set bits of one word, with no test per cell that could be mispredicted.
+//
+// The DOS build walks each row's bits as two 32-bit words: the 386 finds a set bit in one with BSF,
+// where a 64-bit word takes a call to the runtime library for each bit.
+#if ZORVA_FIXED_POINT_ONLY
+using ColumnBits = std::uint32_t;
+#else
+using ColumnBits = std::uint64_t;
+#endif
+constexpr int kColumnBitsWidth = 8 * sizeof(ColumnBits);
+constexpr int kColumnBitsWords = 64 / kColumnBitsWidth;
+
+// The 386 build takes a cell's lift from a table of 256 bytes, one instruction, where GCC tuned
+// for the 386 makes the multiplication five of shifts and adds.
+#if ZORVA_FIXED_POINT_ONLY
+struct LiftTable {
+  std::uint8_t of_colour[256];
+};
+constexpr LiftTable kLifts = [] {
+  LiftTable table{};
+  for (int colour = 0; colour < 256; ++colour)
+    table.of_colour[colour] = static_cast<std::uint8_t>(Lift(static_cast<std::uint8_t>(colour)));
+  return table;
+}();
+int CellLift(std::uint8_t colour) {
+  return kLifts.of_colour[colour];
+}
+#else
+int CellLift(std::uint8_t colour) {
+  return Lift(colour);
+}
+#endif
+
+ColumnBits ColumnBitsWord(std::uint64_t row, int word) {
+  return static_cast<ColumnBits>(row >> (word * kColumnBitsWidth % 64));
+}
+
 void EmbossBannerCells(const std::uint64_t* columns) {
   // Pixel r's rows j, j + 1 and the row j + 2 below them still hold their band colours when its
   // cells come: the cells above changed only rows up to j and gave row j its colour back.
   for (int r = 0; r < kBannerPixelRows - 1; ++r) {
     const int j = kFirstBannerRow + 2 * r;
-    for (std::uint64_t left = columns[r]; left != 0; left &= left - 1) {
-      std::uint8_t* column = ColourField[kFirstBannerColumn + std::countr_zero(left)];
-      const std::uint8_t below = column[j + 1];
-      const std::uint8_t next = column[j + 2];
-      const int lift = Lift(column[j]);
-      if (lift > 0 && Lift(below) == lift) {
-        // Mostly both cells lift by the same rows: the lower cell then greys the row the upper
-        // one has just copied into, which already holds a grey or a colour of 100 or more, both
-        // left as they are; what remains of it is the copy into the row below.
-        const int t = j - lift;
-        const std::uint8_t grey = Greyed(column[t]);
-        column[t] = grey;
-        if (column[t + 1] < 100) column[t + 1] = grey;
-        const std::uint8_t copied = column[t + 1];
-        column[j + 1] = below;
-        if (column[t + 2] < 100) column[t + 2] = copied;
-      } else {
-        EmbossTarget(column, j - lift);
-        column[j + 1] = below;
-        EmbossTarget(column, j + 1 - Lift(below));
+    for (int word = 0; word < kColumnBitsWords; ++word) {
+      std::uint8_t(*const word_columns)[kFieldRows] =
+          &ColourField[kFirstBannerColumn + word * kColumnBitsWidth];
+      for (ColumnBits left = ColumnBitsWord(columns[r], word); left != 0; left &= left - 1) {
+        std::uint8_t* column = word_columns[std::countr_zero(left)];
+        const std::uint8_t below = column[j + 1];
+        const std::uint8_t next = column[j + 2];
+        const int lift = CellLift(column[j]);
+        if (lift > 0 && CellLift(below) == lift) {
+          // Mostly both cells lift by the same rows: the lower cell then greys the row the upper
+          // one has just copied into, which already holds a grey or a colour of 100 or more, both
+          // left as they are; what remains of it is the copy into the row below.
+          const int t = j - lift;
+          const std::uint8_t grey = Greyed(column[t]);
+          column[t] = grey;
+          if (column[t + 1] < 100) column[t + 1] = grey;
+          const std::uint8_t copied = column[t + 1];
+          column[j + 1] = below;
+          if (column[t + 2] < 100) column[t + 2] = copied;
+        } else {
+          EmbossTarget(column, j - lift);
+          column[j + 1] = below;
+          EmbossTarget(column, j + 1 - CellLift(below));
+        }
+        column[j + 2] = next;
       }
-      column[j + 2] = next;
     }
   }
   // The last pixel covers row 100 alone.
-  for (std::uint64_t left = columns[kBannerPixelRows - 1]; left != 0; left &= left - 1) {
-    std::uint8_t* column = ColourField[kFirstBannerColumn + std::countr_zero(left)];
-    EmbossTarget(column, kTerrainRows - Lift(column[kTerrainRows]));
+  for (int word = 0; word < kColumnBitsWords; ++word) {
+    std::uint8_t(*const word_columns)[kFieldRows] =
+        &ColourField[kFirstBannerColumn + word * kColumnBitsWidth];
+    for (ColumnBits left = ColumnBitsWord(columns[kBannerPixelRows - 1], word); left != 0;
+         left &= left - 1) {
+      std::uint8_t* column = word_columns[std::countr_zero(left)];
+      EmbossTarget(column, kTerrainRows - CellLift(column[kTerrainRows]));
+    }
   }
 }
 
@@ -107,8 +152,15 @@ void ComputeColourField(const Kernels& kernels, const Wave* band_wave, const Wav
 // at once; else a strip of four cell rows, eight pixel rows, at a time, each through a buffer in
 // one far write, carrying the two pixels right of the picture, which no step draws, with what
 // they hold.
+//
+// On DOS the rows go straight to the BackBuffer's segment instead, each written to both of its
+// pixel rows as it is spread.
 template <typename Kernels>
 void DrawTerrain(const Kernels& kernels, std::uint8_t (*inset)[kInsetWidth]) {
+#if ZORVA_FIXED_POINT_ONLY && defined(__i386__)
+  static_cast<void>(kernels);
+  SpreadCellsFar(ColourField, BackBuffer, inset);
+#else
   constexpr int kTop = 3;
   if (std::uint8_t* const in_place = NearView(BackBuffer)) {
     kernels.spread_cells(ColourField, 1, kSurfaceHeight - kTop, in_place + kTop * kSurfaceWidth,
@@ -130,6 +182,7 @@ void DrawTerrain(const Kernels& kernels, std::uint8_t (*inset)[kInsetWidth]) {
     FarWrite(BackBuffer, static_cast<std::uint16_t>(top * kSurfaceWidth), strip,
              static_cast<std::uint16_t>(height * kSurfaceWidth));
   }
+#endif
 }
 
 // The inset: one pixel per two columns and three rows of cells. Drawn cell by cell, the last cell

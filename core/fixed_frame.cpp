@@ -97,7 +97,14 @@ void PaintWavesFixed(std::uint8_t (*field)[kFieldRows], const std::uint8_t (*mas
   }
 }
 
-// Each colour in all four bytes of a word.
+// Each colour in all four bytes of a word. The DOS build, whose frames are spread by
+// SpreadCellsFar, keeps this spread for the kernels' table alone: it multiplies instead of holding
+// the 1 KB table, and its rows stay rolled, for the room it has.
+#if ZORVA_FIXED_POINT_ONLY
+std::uint32_t Quad(std::uint8_t colour) {
+  return colour * 0x01010101u;
+}
+#else
 struct QuadTable {
   std::uint32_t of_colour[256];
 };
@@ -106,6 +113,10 @@ constexpr QuadTable kQuads = [] {
   for (std::uint32_t c = 0; c < 256; ++c) table.of_colour[c] = c * 0x01010101u;
   return table;
 }();
+std::uint32_t Quad(std::uint8_t colour) {
+  return kQuads.of_colour[colour];
+}
+#endif
 
 // The picture's row of cell row j: each cell's colour stored as a word at its first pixel covers
 // its three pixels and the next cell's first, which that cell's own word then replaces; the last
@@ -117,10 +128,13 @@ template <bool kPicksInset>
 void SpreadRow(const std::uint8_t (*field)[kFieldRows], int j, std::uint8_t* row,
                std::uint8_t* inset_row) {
   const std::uint8_t* cell = &field[1][j];
+#if !ZORVA_FIXED_POINT_ONLY
 #pragma GCC unroll 105
+#endif
   for (int h = 1; h < kTerrainColumns; ++h, cell += kFieldRows, row += 3) {
     const std::uint8_t colour = *cell;
-    std::memcpy(row, &kQuads.of_colour[colour], sizeof(std::uint32_t));
+    const std::uint32_t quad = Quad(colour);
+    std::memcpy(row, &quad, sizeof quad);
     if (kPicksInset && h % 2 == 1) inset_row[h / 2] = colour;
   }
   row[0] = row[1] = row[2] = *cell;
@@ -144,7 +158,73 @@ void SpreadCellsRowOnce(const std::uint8_t (*field)[kFieldRows], int first, int 
   }
 }
 
+#if ZORVA_FIXED_POINT_ONLY && defined(__i386__)
+// A cell row spread straight into a far segment, through FS, at both of its pixel rows (row and
+// second; the same for the last cell row, which shows once), unrolled whole: a loop's steps cost
+// as much as a tenth of the stores. Each cell's colour is made a word of four by a
+// multiplication, which costs an instruction like any other, and stored at its first pixel of
+// each row, the next cell's word replacing its fourth byte, as SpreadRow does; the last cell is
+// stored byte by byte, the two pixels right of the picture left as they are. With kPicksInset the
+// inset's cells are picked on the way.
+// Kept out of line: the rows of a three share two copies.
+template <bool kPicksInset>
+__attribute__((noinline)) void SpreadRowFar(const std::uint8_t* cell, std::uint16_t segment,
+                                            std::uint16_t row, std::uint16_t second,
+                                            std::uint8_t* inset_row) {
+  asm volatile(
+      "movw %w[segment], %%fs\n\t"
+      ".set zorva_cell, 0\n\t"
+      ".rept %c[words]\n\t"
+      "movzbl zorva_cell*%c[stride](%[cell]), %%eax\n\t"
+      "imull $0x01010101, %%eax, %%eax\n\t"
+      "movl %%eax, %%fs:zorva_cell*3(%[row])\n\t"
+      "movl %%eax, %%fs:zorva_cell*3(%[second])\n\t"
+      ".if %c[picks] && (zorva_cell %% 2 == 0)\n\t"
+      "movb %%al, zorva_cell/2(%[inset])\n\t"
+      ".endif\n\t"
+      ".set zorva_cell, zorva_cell+1\n\t"
+      ".endr\n\t"
+      "movb zorva_cell*%c[stride](%[cell]), %%al\n\t"
+      "movb %%al, %%ah\n\t"
+      "movw %%ax, %%fs:zorva_cell*3(%[row])\n\t"
+      "movb %%al, %%fs:zorva_cell*3+2(%[row])\n\t"
+      "movw %%ax, %%fs:zorva_cell*3(%[second])\n\t"
+      "movb %%al, %%fs:zorva_cell*3+2(%[second])\n\t"
+      ".if %c[picks]\n\t"
+      "movb %%al, (zorva_cell+1)/2(%[inset])\n\t"
+      ".endif"
+      :
+      : [cell] "r"(cell), [row] "D"(row), [second] "b"(second), [inset] "r"(inset_row),
+        [segment] "r"(segment), [words] "i"(kTerrainColumns - 1), [stride] "i"(kFieldRows),
+        [picks] "i"(kPicksInset)
+      : "eax", "memory");
+}
+
+#endif
+
 }  // namespace
+
+#if ZORVA_FIXED_POINT_ONLY && defined(__i386__)
+// The cell rows come in threes, the middle one picking an inset row, so that no row asks which it
+// is; the last, 99, shows in one pixel row alone.
+void SpreadCellsFar(const std::uint8_t (*field)[kFieldRows], std::uint16_t segment,
+                    std::uint8_t (*inset)[kInsetWidth]) {
+  static_assert((kTerrainRows - 1) % 3 == 0 && kTerrainRows - 1 <= 3 * (kInsetHeight - 1));
+  for (int j = 1; j < kTerrainRows; j += 3) {
+    const auto row = static_cast<std::uint16_t>((2 * j + 1) * kSurfaceWidth);
+    const auto middle = static_cast<std::uint16_t>(row + 2 * kSurfaceWidth);
+    const auto last = static_cast<std::uint16_t>(row + 4 * kSurfaceWidth);
+    const bool last_shows_twice = j + 2 < kTerrainRows - 1;
+    SpreadRowFar<false>(&field[1][j], segment, row, static_cast<std::uint16_t>(row + kSurfaceWidth),
+                        nullptr);
+    SpreadRowFar<true>(&field[1][j + 1], segment, middle,
+                       static_cast<std::uint16_t>(middle + kSurfaceWidth), inset[j / 3]);
+    SpreadRowFar<false>(&field[1][j + 2], segment, last,
+                        last_shows_twice ? static_cast<std::uint16_t>(last + kSurfaceWidth) : last,
+                        nullptr);
+  }
+}
+#endif
 
 const FixedCellKernels kFixedCellKernels = {ColourBandsFixed, FillBandsIndexed, PaintWavesFixed,
                                             SpreadCellsRowOnce};

@@ -24,6 +24,14 @@ struct FixedCellKernels {
 
 extern const FixedCellKernels kFixedCellKernels;
 
+#if ZORVA_FIXED_POINT_ONLY && defined(__i386__)
+// The spread on DOS, straight into the Surface segment: the rows of cells 1..99 at picture rows
+// 3..199, the inset's cells picked as spread_cells picks them; the two pixels right of the
+// picture are left as they are.
+void SpreadCellsFar(const std::uint8_t (*field)[kFieldRows], std::uint16_t segment,
+                    std::uint8_t (*inset)[kInsetWidth]);
+#endif
+
 // The band colour of a column wave: the low byte of Round(wave × 31.0) + 32.
 inline std::uint8_t FixedBandColour(Fixed48 column_wave) {
   return static_cast<std::uint8_t>((RoundFixed48(column_wave * 31) + 32) & 0xFF);

@@ -90,6 +90,22 @@ StepRange InsideSteps(const Axis& major_axis, const Axis& minor_axis, std::int32
   return first <= last ? StepRange{first, last} : kNoSteps;
 }
 
+// A line whose ends share a column: the pixels of its rows inside the Surface, all of one colour,
+// so their order does not matter. Stepping the general way would test and step its accumulator
+// at every pixel.
+void ColumnLine(std::int32_t x, std::int32_t y1, std::int32_t y2, std::uint8_t colour,
+                Surface surface) {
+  if (!ColumnInside(x)) return;
+  const std::int32_t top = y1 < y2 ? y1 : y2;
+  const std::int32_t bottom = y1 < y2 ? y2 : y1;
+  const std::int32_t first = top < 0 ? 0 : top;
+  const std::int32_t last = bottom >= kSurfaceHeight ? kSurfaceHeight - 1 : bottom;
+  if (first > last) return;
+  auto offset = static_cast<std::uint16_t>(RowOffsets[first] + x);
+  for (std::int32_t y = first; y <= last; ++y, offset += kSurfaceWidth)
+    FarPoke(surface, offset, colour);
+}
+
 }  // namespace
 
 void StartDrawingUnit() {
@@ -148,6 +164,10 @@ void Line(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, st
   // between far ends they cannot wrap into a line running the other way.
   const std::int32_t dx = x2 - x1;
   const std::int32_t dy = y2 - y1;
+  if (dx == 0) {
+    ColumnLine(x1, y1, y2, colour, surface);
+    return;
+  }
   const std::int16_t diagonal_x = Sign(dx);
   const std::int16_t diagonal_y = Sign(dy);
   std::int16_t straight_x = Sign(dx);
