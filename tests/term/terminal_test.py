@@ -816,8 +816,10 @@ class PseudoTerminalTest(unittest.TestCase):
         images = re.findall(rb'\x1b\[(\d+);(\d+)H\x1b7\x1bP[0-9;]*q"1;1;(\d+);(\d+)[^\x1b]*'
                             rb"\x1b\\(\x1b8)?", output)
         self.assertGreaterEqual(len(images), 3)
-        for image in images:
+        # The image on its way when Escape came may be cut short: closed, its cursor left.
+        for image in images[:-1]:
             self.assertEqual(image, (b"1", b"11", b"240", b"180", b"\x1b8"))
+        self.assertEqual(images[-1][:4], (b"1", b"11", b"240", b"180"))
         self.assertEqual(output.count(b"\x1bP"), len(images))
         self.assertNotIn(b"\x1b_Ga=", output)
 
