@@ -572,12 +572,18 @@ class PseudoTerminal:
             return False
         read_before = len(self.output)
         self.output += chunk
-        for query, answer in self.queries.items():
-            # The queries that end in what was read now, so that a long run is read in one pass.
-            asked = self.output.count(query, max(0, read_before - len(query) + 1))
-            for _ in range(asked):
-                os.write(self.fd, answer)
-            self.answered[query] += asked
+        # The queries that end in what was read now, so that a long run is read in one pass,
+        # answered in the order they were asked, as a terminal does: a program that stops
+        # listening at the last answer has had all the others.
+        asked = []
+        for query in self.queries:
+            at = self.output.find(query, max(0, read_before - len(query) + 1))
+            while at >= 0:
+                asked.append((at, query))
+                at = self.output.find(query, at + len(query))
+        for _, query in sorted(asked):
+            os.write(self.fd, self.queries[query])
+            self.answered[query] += 1
         return True
 
     def read_until(self, condition, what):
