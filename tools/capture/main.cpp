@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/emulated/machine.h"
+#include "tools/capture/capture_command_line.h"
 #include "tools/capture/capture_options.h"
 #include "tools/capture/capture_run.h"
 #include "tools/capture/ending_signals.h"
@@ -26,12 +26,6 @@ void KeepStandardStreamsOpen() {
   }
 }
 
-int Fail(const std::string& problem) {
-  std::fprintf(stderr, "zorva-capture: %s; usage: %s\n", problem.c_str(),
-               command_line::Synopsis(kCaptureProgram).c_str());
-  return command_line::kUsageExitCode;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -41,20 +35,13 @@ int main(int argc, char** argv) {
   // temporary file left behind.
   std::signal(SIGXFSZ, SIG_IGN);
   CaptureOptions options;
-  std::string error;
-  if (!ParseCaptureOptions(argc, argv, pc::emulated::kMaxHeapBytes, pc::emulated::kMaxHeapBytes,
-                           &options, &error)) {
-    return Fail(error);
-  }
-  if (options.help || options.version) {
-    const std::string text = options.help ? command_line::HelpText(kCaptureProgram)
-                                          : command_line::VersionText(kCaptureProgram);
-    return command_line::PrintAnswer(kCaptureProgram, text, command_line::kUsageExitCode);
-  }
+  int exit_code = 0;
+  if (!ReadCaptureCommandLine(argc, argv, &options, &exit_code)) return exit_code;
   // A closed or full standard output, or an encoder that stops, must not end the run.
   std::signal(SIGPIPE, SIG_IGN);
+  std::string error;
   std::unique_ptr<FrameSink> sink = OpenFrameSink(options, &error);
-  if (sink == nullptr) return Fail(error);
+  if (sink == nullptr) return FailCapture(error);
 
   const std::uint32_t wanted = WantedFrames(options);
   ProgressLine progress(stderr, wanted);
