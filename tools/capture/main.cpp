@@ -8,10 +8,9 @@
 
 #include "tools/capture/capture_command_line.h"
 #include "tools/capture/capture_options.h"
-#include "tools/capture/capture_run.h"
+#include "tools/capture/capture_to_sink.h"
 #include "tools/capture/ending_signals.h"
 #include "tools/capture/frame_sink.h"
-#include "tools/capture/progress_line.h"
 #include "tools/capture/sink_factory.h"
 
 namespace {
@@ -42,29 +41,5 @@ int main(int argc, char** argv) {
   std::string error;
   std::unique_ptr<FrameSink> sink = OpenFrameSink(options, &error);
   if (sink == nullptr) return FailCapture(error);
-
-  const std::uint32_t wanted = WantedFrames(options);
-  ProgressLine progress(stderr, wanted);
-  // Where the frames go to standard output, the program's own goes with its console.
-  std::FILE* program_output = options.output == kStandardOutputName ? stderr : stdout;
-  const CaptureRun run =
-      RunCapture(options, sink.get(), program_output,
-                 [&](std::uint32_t captured) { progress.Update(sink->FramesDone(captured)); });
-  bool finished = false;
-  if (!run.write_failed && run.captured == wanted) {
-    // Where others still encode, the line goes on telling how far they are.
-    while (sink->Busy()) {
-      progress.Update(sink->FramesDone(run.captured));
-      usleep(100'000);
-    }
-    finished = sink->Finish(&error);
-  }
-  progress.Clear();
-  std::fputs(run.console_text.c_str(), stderr);
-
-  if (run.write_failed || (run.captured == wanted && !finished)) {
-    std::fprintf(stderr, "zorva-capture: %s\n", (run.write_failed ? run.error : error).c_str());
-    return command_line::kUsageExitCode;
-  }
-  return run.exit_code;
+  return CaptureToSink(options, sink.get(), [] { usleep(100'000); });
 }

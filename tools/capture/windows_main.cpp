@@ -2,14 +2,12 @@
 // raw frames and PNG pictures (windows_sinks.h).
 #include <windows.h>
 
-#include <cstdio>
 #include <string>
 
 #include "tools/capture/capture_command_line.h"
 #include "tools/capture/capture_options.h"
-#include "tools/capture/capture_run.h"
+#include "tools/capture/capture_to_sink.h"
 #include "tools/capture/frame_sink.h"
-#include "tools/capture/progress_line.h"
 #include "tools/capture/windows_sinks.h"
 
 int main(int argc, char** argv) {
@@ -21,18 +19,5 @@ int main(int argc, char** argv) {
   std::string error;
   std::unique_ptr<FrameSink> sink = OpenWindowsFrameSink(options, &error);
   if (sink == nullptr) return FailCapture(error);
-
-  const std::uint32_t wanted = WantedFrames(options);
-  ProgressLine progress(stderr, wanted);
-  std::FILE* program_output = options.output == kStandardOutputName ? stderr : stdout;
-  const CaptureRun run = RunCapture(options, sink.get(), program_output,
-                                    [&](std::uint32_t captured) { progress.Update(captured); });
-  const bool finished = !run.write_failed && run.captured == wanted && sink->Finish(&error);
-  progress.Clear();
-  std::fputs(run.console_text.c_str(), stderr);
-  if (run.write_failed || (run.captured == wanted && !finished)) {
-    std::fprintf(stderr, "zorva-capture: %s\n", (run.write_failed ? run.error : error).c_str());
-    return command_line::kUsageExitCode;
-  }
-  return run.exit_code;
+  return CaptureToSink(options, sink.get(), [] { Sleep(100); });
 }
