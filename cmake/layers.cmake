@@ -92,7 +92,7 @@ zorva_include_view(picture picture
 zorva_include_view(headless hosts/headless "the PC with no screen, for the tools and the tests"
   hosts/headless ${ZORVA_DEMO} ${ZORVA_EMULATED_PC})
 zorva_include_view(native hosts/native
-  "what the native programs share: key map, pace setting, signals, the console on the controlling terminal, exit codes, the command line"
+  "what the native programs share: key map, pace and other settings from the environment, signals, the console on the controlling terminal, the frame a window shows, exit codes, the command line"
   hosts/native picture ${ZORVA_DEMO} ${ZORVA_EMULATED_PC})
 zorva_include_view(view hosts/view
   "where the picture goes in a window or a page, its whole-number pre-scale, and the sharp scaler of the windows that draw in software"

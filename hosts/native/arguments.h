@@ -36,6 +36,27 @@ inline constexpr command_line::Entry kHeapExit = command_line::ExitCodeEntry<kHe
 inline constexpr command_line::Entry kBreakExit =
     command_line::ExitCodeEntry<kBreakExitCode>("a Ctrl-Break was noted during the run");
 
+// The rows and the description that the two window programs' help share, the SDL window's and
+// the Windows one's.
+inline constexpr command_line::Entry kFullScreenKeys = {"Alt+Enter, F11",
+                                                        "toggle borderless full screen"};
+inline constexpr command_line::Entry kPauseKey = {
+    "Pause", "holds the demo on its frame, as the PC's BIOS did, until a key that types"};
+inline constexpr command_line::Entry kBreakKeys = {
+    "Ctrl+Break, Ctrl+Pause, Ctrl+Scroll Lock",
+    "set the break flag: the demo goes on, and after Escape the farewell line is followed by "
+    "\"^C\" and the exit code is 255"};
+inline constexpr command_line::Entry kOtherKeys = {
+    "other keys", "go to the PC's keyboard as scan codes of set 1 at port 60h"};
+inline constexpr command_line::Entry kScaleVariable = {
+    "ZORVA_SCALE",
+    "sharp (the default: the largest 4:3 area, sharply scaled) or whole (whole multiples of "
+    "320 x 200 only)"};
+inline constexpr char kWindowDescription[] =
+    "Plays the zorva demo in a window until Escape is held: 320 x 200 pixels in 256 colours as "
+    "a VGA showed them in mode 13h, at 70.086 frames a second. The demo itself takes no "
+    "arguments.";
+
 // The sections of such a program's help after its options, in their order.
 constexpr std::array<command_line::Section, 4> DemoSections(
     std::span<const command_line::Entry> keys, std::span<const command_line::Entry> signals,

@@ -14,15 +14,13 @@ constexpr Entry kKeys[] = {
     {"Escape",
      "held, ends the demo: the window closes and \"ZORVA demoja.\" is written to the "
      "terminal"},
-    {"Alt+Enter, F11", "toggle borderless full screen"},
+    native::kFullScreenKeys,
     {"Ctrl+F5, PrintScreen",
      "save the frame on the screen as zorva-capture's PNG in the pictures folder; with Shift, "
      "at the monitor's 4:3 shape, 1600 x 1200"},
-    {"Pause", "holds the demo on its frame, as the PC's BIOS did, until a key that types"},
-    {"Ctrl+Break, Ctrl+Pause, Ctrl+Scroll Lock",
-     "set the break flag: the demo goes on, and after Escape the farewell line is followed by "
-     "\"^C\" and the exit code is 255"},
-    {"other keys", "go to the PC's keyboard as scan codes of set 1 at port 60h"},
+    native::kPauseKey,
+    native::kBreakKeys,
+    native::kOtherKeys,
 };
 
 constexpr Entry kSignals[] = {
@@ -34,9 +32,7 @@ constexpr Entry kSignals[] = {
 constexpr Entry kEnvironment[] = {
     native::kPaceVariable,
     command_line::kVariable87,
-    {"ZORVA_SCALE",
-     "sharp (the default: the largest 4:3 area, sharply scaled) or whole (whole multiples of "
-     "320 x 200 only)"},
+    native::kScaleVariable,
     {"ZORVA_VSYNC",
      "on (the default: the newest due frame once a display refresh, without a tear line where "
      "the display can sync) or off (each frame as soon as it is composed)"},
@@ -61,13 +57,7 @@ constexpr Entry kExitStatus[] = {
 constexpr auto kSections = native::DemoSections(kKeys, kSignals, kEnvironment, kExitStatus);
 
 constexpr command_line::Program kZorva = {
-    "zorva",
-    "Plays the zorva demo in a window until Escape is held: 320 x 200 pixels in 256 colours as "
-    "a VGA showed them in mode 13h, at 70.086 frames a second. The demo itself takes no "
-    "arguments.",
-    native::kHelpAndVersion,
-    kSections,
-    "6 zorva",
+    "zorva", native::kWindowDescription, native::kHelpAndVersion, kSections, "6 zorva",
 };
 
 }  // namespace

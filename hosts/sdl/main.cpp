@@ -4,9 +4,9 @@
 #include <cstring>
 #include <memory>
 
+#include "hosts/native/environment_setting.h"
 #include "hosts/native/exit_codes.h"
 #include "hosts/native/pacing.h"
-#include "hosts/native/quoted.h"
 #include "hosts/native/signals.h"
 #include "hosts/native/terminal_console.h"
 #include "hosts/sdl/arguments.h"
@@ -19,14 +19,9 @@ extern char** environ;
 namespace {
 
 pc::view::Scaling ScalingSetting() {
-  pc::view::Scaling scaling = pc::view::Scaling::kSharp;
-  const char* value = std::getenv("ZORVA_SCALE");
-  if (value != nullptr && !pc::view::ParseScaling(value, &scaling)) {
-    std::fprintf(stderr,
-                 "zorva: ZORVA_SCALE=%s is neither \"sharp\" nor \"whole\"; scaling sharply\n",
-                 Quoted(value).c_str());
-  }
-  return scaling;
+  return pc::native::EnvironmentSetting("zorva", "ZORVA_SCALE", pc::view::Scaling::kSharp,
+                                        pc::view::ParseScaling,
+                                        "neither \"sharp\" nor \"whole\"; scaling sharply");
 }
 
 bool VsyncSetting() {

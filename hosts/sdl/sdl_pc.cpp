@@ -23,7 +23,6 @@
 #include "hosts/sdl/wayland_desktop.h"
 #include "hosts/sdl/x11_desktop.h"
 #include "picture/colour_map.h"
-#include "picture/frame_pixels.h"
 #include "picture/icon_picture.h"
 #include "platform/keyboard.h"
 #include "platform/pc.h"
@@ -302,15 +301,10 @@ void SdlPc::OnStandardOutput(char c) {
 }
 
 void SdlPc::Upload() {
-  const emulated::Machine& machine = emulated::machine();
-  graphics_shown_ = machine.video_mode == kGraphicsMode13h;
-  if (!graphics_shown_) return;
-  std::memcpy(shown_pixels_, emulated::FrameBuffer(), sizeof shown_pixels_);
-  std::memcpy(shown_dac_, machine.dac, sizeof shown_dac_);
-  DacColours(machine.dac, colours_);
-  FramePixels(emulated::FrameBuffer(), colours_, pixels_);
+  shown_.Take();
+  if (!shown_.graphics) return;
   if (!icon_set_ && last_poll_ >= ZORVA_ICON_FRAME) SetIconFromFrame();
-  if (renderer_ != nullptr) SDL_UpdateTexture(frame_, nullptr, pixels_, kScreenWidth * 4);
+  if (renderer_ != nullptr) SDL_UpdateTexture(frame_, nullptr, shown_.pixels, kScreenWidth * 4);
 }
 
 bool SdlPc::Show() {
@@ -329,18 +323,18 @@ void SdlPc::SetIconFromFrame() {
   constexpr int kInstalledSides[] = {ZORVA_ICON_SIZES};
   constexpr int kLargestOffered = 256, kSdlSide = 64;
   std::uint8_t colour_map[kColourMapBytes];
-  ColourMapOf(shown_dac_, colour_map);
+  ColourMapOf(shown_.dac, colour_map);
   std::vector<std::vector<std::uint8_t>> pictures;
   pictures.reserve(std::size(kInstalledSides));  // so that each picture stays where it is
   std::vector<IconImage> icons;
   for (const int side : kInstalledSides) {
     if (side > kLargestOffered) continue;
-    pictures.push_back(DrawIcon(shown_pixels_, colour_map, kIconCrop, side));
+    pictures.push_back(DrawIcon(shown_.indices, colour_map, kIconCrop, side));
     icons.push_back({side, pictures.back().data()});
   }
   icon_set_ = true;
   if (OfferIcons(window_, icons)) return;
-  std::vector<std::uint8_t> rgb = DrawIcon(shown_pixels_, colour_map, kIconCrop, kSdlSide);
+  std::vector<std::uint8_t> rgb = DrawIcon(shown_.indices, colour_map, kIconCrop, kSdlSide);
   // SDL_PIXELFORMAT_RGB24 is DrawIcon's layout, red, green, blue bytes: the surface wraps them.
   SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(rgb.data(), kSdlSide, kSdlSide, 24,
                                                          kSdlSide * 3, SDL_PIXELFORMAT_RGB24);
@@ -353,7 +347,7 @@ Area SdlPc::PictureIn(Size output) const {
   Area area = view::PictureArea(output, scaling_);
   area.width = std::min(area.width, kMaxScaledSide);
   area.height = std::min(area.height, kMaxScaledSide);
-  if (!graphics_shown_ || area.width <= 0 || area.height <= 0) return {0, 0, 0, 0};
+  if (!shown_.graphics || area.width <= 0 || area.height <= 0) return {0, 0, 0, 0};
   return area;
 }
 
@@ -413,10 +407,11 @@ bool SdlPc::ShowOnWindowSurface() {
                         layout->Gmask == 0xFF00 && layout->Bmask == 0xFF && !SDL_MUSTLOCK(window);
     if (direct) {
       auto* first_row = static_cast<std::uint8_t*>(window->pixels) + area.y * window->pitch;
-      scaler_.Scale(pixels_, reinterpret_cast<std::uint32_t*>(first_row) + area.x,
+      scaler_.Scale(shown_.pixels, reinterpret_cast<std::uint32_t*>(first_row) + area.x,
                     window->pitch / 4);
     } else if (UseScaledSurface(area.width, area.height)) {
-      scaler_.Scale(pixels_, static_cast<std::uint32_t*>(scaled_->pixels), scaled_->pitch / 4);
+      scaler_.Scale(shown_.pixels, static_cast<std::uint32_t*>(scaled_->pixels),
+                    scaled_->pitch / 4);
       SDL_Rect target = {area.x, area.y, area.width, area.height};
       SDL_BlitSurface(scaled_, nullptr, window, &target);
     }
@@ -434,7 +429,7 @@ bool SdlPc::ShowOnWayland() {
   FillAround(canvas, area);
   if (area.width > 0) {
     scaler_.Resize(area.width, area.height);
-    scaler_.Scale(pixels_,
+    scaler_.Scale(shown_.pixels,
                   canvas.pixels + static_cast<std::ptrdiff_t>(area.y) * canvas.pitch + area.x,
                   canvas.pitch);
   }
@@ -569,7 +564,7 @@ bool SdlPc::HandleKey(const SDL_KeyboardEvent& key, bool down) {
 }
 
 void SdlPc::SaveScreen(bool monitor_shape) {
-  if (!graphics_shown_) {
+  if (!shown_.graphics) {
     std::fprintf(stderr, "zorva: no screenshot: the screen shows no frame\n");
     return;
   }
@@ -581,7 +576,7 @@ void SdlPc::SaveScreen(bool monitor_shape) {
   std::string error;
   const auto now = std::chrono::system_clock::now().time_since_epoch();
   const std::string path =
-      SaveScreenshot(folder.path, shown_pixels_, shown_dac_, monitor_shape,
+      SaveScreenshot(folder.path, shown_.indices, shown_.dac, monitor_shape,
                      std::chrono::duration_cast<std::chrono::milliseconds>(now).count(), &error);
   if (path.empty()) {
     std::fprintf(stderr, "zorva: cannot save the screenshot: %s\n", error.c_str());

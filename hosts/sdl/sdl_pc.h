@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "hosts/native/shown_frame.h"
 #include "hosts/native/terminal_console.h"
 #include "hosts/sdl/event_wait.h"
 #include "hosts/sdl/refresh_schedule.h"
@@ -111,7 +112,6 @@ class SdlPc : public emulated::Host {
   SharpScaler scaler_;
   WaylandPicture wayland_;
   SDL_Surface* scaled_ = nullptr;  // the scaler's picture, for a window surface of another layout
-  bool graphics_shown_ = false;    // the last upload was a mode-13h frame, not the text screen
   bool end_requested_ = false;     // Escape is held from now on
   bool covers_display_ = false;    // full screen made by hand, without a window manager
   Area windowed_ = {0, 0, 0, 0};   // where the window was before that
@@ -119,11 +119,8 @@ class SdlPc : public emulated::Host {
   std::uint32_t last_poll_ = 0;  // the number of the frame just finished
   // The keys, by scancode, whose press the window took, so that it takes their release.
   bool window_keys_[SDL_NUM_SCANCODES] = {};
-  std::uint32_t colours_[256] = {};
-  // The frame on the screen, for a screenshot: the picture of the last upload.
-  std::uint8_t shown_pixels_[kScreenPixels] = {};
-  emulated::Rgb shown_dac_[256] = {};
-  std::uint32_t pixels_[kScreenPixels] = {};
+  // The frame on the screen: the picture of the last upload.
+  native::ShownFrame shown_;
 };
 
 }  // namespace pc::sdl

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <memory>
 
+#include "hosts/native/environment_setting.h"
 #include "hosts/native/exit_codes.h"
 #include "hosts/native/pacing.h"
-#include "hosts/native/quoted.h"
 #include "hosts/windows/arguments.h"
 #include "hosts/windows/parent_console.h"
 #include "hosts/windows/windows_pc.h"
@@ -16,14 +16,9 @@
 namespace {
 
 pc::view::Scaling ScalingSetting() {
-  pc::view::Scaling scaling = pc::view::Scaling::kSharp;
-  const char* value = std::getenv("ZORVA_SCALE");
-  if (value != nullptr && !pc::view::ParseScaling(value, &scaling)) {
-    std::fprintf(stderr,
-                 "zorva: ZORVA_SCALE=%s is neither \"sharp\" nor \"whole\"; scaling sharply\n",
-                 Quoted(value).c_str());
-  }
-  return scaling;
+  return pc::native::EnvironmentSetting("zorva", "ZORVA_SCALE", pc::view::Scaling::kSharp,
+                                        pc::view::ParseScaling,
+                                        "neither \"sharp\" nor \"whole\"; scaling sharply");
 }
 
 }  // namespace

@@ -1,14 +1,12 @@
 #include "hosts/windows/windows_pc.h"
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "core/program.h"
 #include "hosts/native/key_map.h"
 #include "hosts/native/pacing.h"
 #include "hosts/windows/screenshot.h"
-#include "picture/frame_pixels.h"
 #include "platform/keyboard.h"
 #include "platform/pc.h"
 
@@ -177,13 +175,7 @@ void WindowsPc::HoldWhilePaused() {
 }
 
 void WindowsPc::Upload() {
-  const emulated::Machine& machine = emulated::machine();
-  graphics_shown_ = machine.video_mode == kGraphicsMode13h;
-  if (!graphics_shown_) return;
-  std::memcpy(shown_pixels_, emulated::FrameBuffer(), sizeof shown_pixels_);
-  std::memcpy(shown_dac_, machine.dac, sizeof shown_dac_);
-  DacColours(machine.dac, colours_);
-  FramePixels(emulated::FrameBuffer(), colours_, pixels_);
+  shown_.Take();
 }
 
 void WindowsPc::Show() {
@@ -196,7 +188,8 @@ void WindowsPc::Show() {
 void WindowsPc::Paint(HDC dc) {
   RECT client{};
   GetClientRect(window_, &client);
-  picture_.Paint(dc, {client.right, client.bottom}, graphics_shown_ ? pixels_ : nullptr, scaling_);
+  picture_.Paint(dc, {client.right, client.bottom}, shown_.graphics ? shown_.pixels : nullptr,
+                 scaling_);
 }
 
 LRESULT CALLBACK WindowsPc::WindowProcedure(HWND window, UINT message, WPARAM w, LPARAM l) {
@@ -308,7 +301,7 @@ bool WindowsPc::HandleKey(WPARAM virtual_key, LPARAM flags, bool down) {
 }
 
 void WindowsPc::SaveScreen(bool monitor_shape) {
-  if (!graphics_shown_) {
+  if (!shown_.graphics) {
     std::fprintf(stderr, "zorva: no screenshot: the screen shows no frame\n");
     return;
   }
@@ -317,7 +310,7 @@ void WindowsPc::SaveScreen(bool monitor_shape) {
   SYSTEMTIME now;
   GetLocalTime(&now);
   const std::string name = folder.empty() ? ""
-                                          : SaveScreenshot(folder, shown_pixels_, shown_dac_,
+                                          : SaveScreenshot(folder, shown_.indices, shown_.dac,
                                                            monitor_shape, now, &error);
   if (name.empty()) {
     std::fprintf(stderr, "zorva: cannot save the screenshot: %s\n", error.c_str());

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "hosts/native/shown_frame.h"
 #include "hosts/view/view_geometry.h"
 #include "hosts/windows/parent_console.h"
 #include "hosts/windows/window_picture.h"
@@ -62,17 +63,13 @@ class WindowsPc : public emulated::Host {
   WindowPicture picture_;
   bool woken_ = false;          // a key press or a request to end came while taking messages
   bool end_requested_ = false;  // Escape is held from now on
-  bool graphics_shown_ = false;
   bool fullscreen_ = false;
   WINDOWPLACEMENT windowed_ = {};  // where the window was before full screen
   // The keys, by scan code and extended bit, whose press the window took for itself, so that it
   // takes their release too.
   bool window_keys_[512] = {};
-  std::uint32_t colours_[256] = {};
-  std::uint32_t pixels_[kScreenPixels] = {};
-  // The frame on the screen, for a screenshot.
-  std::uint8_t shown_pixels_[kScreenPixels] = {};
-  emulated::Rgb shown_dac_[256] = {};
+  // The frame on the screen: the picture of the last upload.
+  native::ShownFrame shown_;
 };
 
 }  // namespace pc::windows

@@ -6,12 +6,11 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/emulated/machine.h"
+#include "tools/capture/capture_command_line.h"
 #include "tools/capture/capture_options.h"
-#include "tools/capture/capture_run.h"
+#include "tools/capture/capture_to_sink.h"
 #include "tools/capture/ending_signals.h"
 #include "tools/capture/frame_sink.h"
-#include "tools/capture/progress_line.h"
 #include "tools/capture/sink_factory.h"
 
 namespace {
@@ -26,12 +25,6 @@ void KeepStandardStreamsOpen() {
   }
 }
 
-int Fail(const std::string& problem) {
-  std::fprintf(stderr, "zorva-capture: %s; usage: %s\n", problem.c_str(),
-               command_line::Synopsis(kCaptureProgram).c_str());
-  return command_line::kUsageExitCode;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -41,43 +34,12 @@ int main(int argc, char** argv) {
   // temporary file left behind.
   std::signal(SIGXFSZ, SIG_IGN);
   CaptureOptions options;
-  std::string error;
-  if (!ParseCaptureOptions(argc, argv, pc::emulated::kMaxHeapBytes, pc::emulated::kMaxHeapBytes,
-                           &options, &error)) {
-    return Fail(error);
-  }
-  if (options.help || options.version) {
-    const std::string text = options.help ? command_line::HelpText(kCaptureProgram)
-                                          : command_line::VersionText(kCaptureProgram);
-    return command_line::PrintAnswer(kCaptureProgram, text, command_line::kUsageExitCode);
-  }
+  int exit_code = 0;
+  if (!ReadCaptureCommandLine(argc, argv, &options, &exit_code)) return exit_code;
   // A closed or full standard output, or an encoder that stops, must not end the run.
   std::signal(SIGPIPE, SIG_IGN);
+  std::string error;
   std::unique_ptr<FrameSink> sink = OpenFrameSink(options, &error);
-  if (sink == nullptr) return Fail(error);
-
-  const std::uint32_t wanted = WantedFrames(options);
-  ProgressLine progress(stderr, wanted);
-  // Where the frames go to standard output, the program's own goes with its console.
-  std::FILE* program_output = options.output == kStandardOutputName ? stderr : stdout;
-  const CaptureRun run =
-      RunCapture(options, sink.get(), program_output,
-                 [&](std::uint32_t captured) { progress.Update(sink->FramesDone(captured)); });
-  bool finished = false;
-  if (!run.write_failed && run.captured == wanted) {
-    // Where others still encode, the line goes on telling how far they are.
-    while (sink->Busy()) {
-      progress.Update(sink->FramesDone(run.captured));
-      usleep(100'000);
-    }
-    finished = sink->Finish(&error);
-  }
-  progress.Clear();
-  std::fputs(run.console_text.c_str(), stderr);
-
-  if (run.write_failed || (run.captured == wanted && !finished)) {
-    std::fprintf(stderr, "zorva-capture: %s\n", (run.write_failed ? run.error : error).c_str());
-    return command_line::kUsageExitCode;
-  }
-  return run.exit_code;
+  if (sink == nullptr) return FailCapture(error);
+  return CaptureToSink(options, sink.get(), [] { usleep(100'000); });
 }

@@ -4,27 +4,15 @@
 #include <io.h>
 #include <windows.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "hosts/native/quoted.h"
-#include "picture/png_image.h"
 #include "tools/capture/capture_scale.h"
+#include "tools/capture/picture_sinks.h"
 
 namespace {
-
-constexpr int kFrameBytes = 64000;
-
-std::string Extension(const std::string& path) {
-  const std::size_t dot = path.rfind('.');
-  const std::size_t slash = path.find_last_of("/\\");
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
-  std::string extension = path.substr(dot);
-  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return extension;
-}
 
 std::string SystemReason() {
   char text[256] = "unknown error";
@@ -97,85 +85,23 @@ class NamedLater {
   std::FILE* stream_ = nullptr;
 };
 
-bool WritePngTo(NamedLater& file, const CapturedFrame& frame, const PictureScale& scale,
-                std::string* error) {
-  std::string reason;
-  if (WritePng(frame, scale, file.stream(), &reason)) return true;
-  *error = "cannot write " + file.Named() + ": " + reason;
-  return false;
+bool MakeFolder(const std::string& folder, std::string* error) {
+  if (CreateDirectoryA(folder.c_str(), nullptr) == 0 && GetLastError() != ERROR_ALREADY_EXISTS) {
+    *error = "cannot write " + Quoted(folder) + ": " + SystemReason();
+    return false;
+  }
+  const DWORD attributes = GetFileAttributesA(folder.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    *error = Quoted(folder) + " is not a folder";
+    return false;
+  }
+  return true;
 }
 
-// Every frame's 64,000 pixel bytes, then its 256 palette entries as red, green, blue levels: the
-// same bytes as the Linux zorva-capture's .raw.
-class RawSink : public FrameSink {
- public:
-  bool Open(const std::string& path, std::string* error) { return file_.Open(path, error); }
-  bool Write(const CapturedFrame& frame, std::string* error) override {
-    std::uint8_t palette[256 * 3];
-    for (int i = 0; i < 256; ++i) {
-      palette[3 * i] = frame.palette[i].red;
-      palette[3 * i + 1] = frame.palette[i].green;
-      palette[3 * i + 2] = frame.palette[i].blue;
-    }
-    if (std::fwrite(frame.pixels, 1, kFrameBytes, file_.stream()) != kFrameBytes ||
-        std::fwrite(palette, 1, sizeof palette, file_.stream()) != sizeof palette) {
-      *error = "cannot write " + file_.Named() + ": " + std::strerror(errno);
-      return false;
-    }
-    return true;
-  }
-  bool Finish(std::string* error) override { return file_.Commit(error); }
-
- private:
-  NamedLater file_;
-};
-
-class PngFileSink : public FrameSink {
- public:
-  explicit PngFileSink(const PictureScale& scale) : scale_(scale) {}
-  bool Open(const std::string& path, std::string* error) { return file_.Open(path, error); }
-  bool Write(const CapturedFrame& frame, std::string* error) override {
-    return WritePngTo(file_, frame, scale_, error);
-  }
-  bool Finish(std::string* error) override { return file_.Commit(error); }
-
- private:
-  PictureScale scale_;
-  NamedLater file_;
-};
-
-// A folder of pictures, frame-NNNNN.png.
-class PngFolderSink : public FrameSink {
- public:
-  explicit PngFolderSink(const PictureScale& scale) : scale_(scale) {}
-  bool Open(const std::string& folder, std::string* error) {
-    folder_ = folder;
-    if (CreateDirectoryA(folder.c_str(), nullptr) == 0 && GetLastError() != ERROR_ALREADY_EXISTS) {
-      *error = "cannot write " + Quoted(folder) + ": " + SystemReason();
-      return false;
-    }
-    const DWORD attributes = GetFileAttributesA(folder.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-      *error = Quoted(folder) + " is not a folder";
-      return false;
-    }
-    // Proves the folder writable before the run starts.
-    NamedLater probe;
-    return probe.Open(folder + "\\frame", error);
-  }
-  bool Write(const CapturedFrame& frame, std::string* error) override {
-    char name[32];
-    std::snprintf(name, sizeof name, "\\frame-%05u.png", static_cast<unsigned>(frame.number));
-    NamedLater file;
-    return file.Open(folder_ + name, error) && WritePngTo(file, frame, scale_, error) &&
-           file.Commit(error);
-  }
-  bool Finish(std::string*) override { return true; }
-
- private:
-  PictureScale scale_;
-  std::string folder_;
-};
+// The same bytes and pictures as the Linux zorva-capture's.
+using RawSink = picture_sinks::RawSink<NamedLater>;
+using PngFileSink = picture_sinks::PngFileSink<NamedLater>;
+using PngFolderSink = picture_sinks::PngFolderSink<NamedLater, MakeFolder, '\\'>;
 
 template <typename Sink, typename... Arguments>
 std::unique_ptr<FrameSink> Opened(const std::string& path, std::string* error,
@@ -188,7 +114,7 @@ std::unique_ptr<FrameSink> Opened(const std::string& path, std::string* error,
 }  // namespace
 
 std::unique_ptr<FrameSink> OpenWindowsFrameSink(const CaptureOptions& options, std::string* error) {
-  const std::string extension = Extension(options.output);
+  const std::string extension = picture_sinks::Extension(options.output, "/\\");
   const bool range = options.last_frame != options.first_frame;
   const PictureScale scale = ScaleFor(options);
   const bool raw = options.output == kStandardOutputName || extension == ".raw";
