@@ -145,53 +145,87 @@ void SpreadCellsSimd128(const std::uint8_t (*field)[kFieldRows], int first, int 
   }
 }
 
-// The wave colours of rows j..j + 7 of a column, 81 − Round(S × 8.0) in the low bytes, and
-// where they are taken: where the mask has a flag, or, when the column may be deep, S × 16.0 <
-// −31.0. Two sums a register, narrowed to bytes.
-void PaintEightRowsSimd128(std::uint8_t* column, const std::uint8_t* mask, int j,
-                           v128_t column_wave, const Real6* row_wave, bool may_be_deep) {
-  v128_t colours[4];
-  v128_t deep[4];
-  for (int k = 0; k < 4; ++k) {
-    const v128_t sum = wasm_f64x2_add(column_wave, wasm_v128_load(row_wave + j + 2 * k));
-    colours[k] = wasm_i32x4_trunc_sat_f64x2_zero(
-        wasm_f64x2_nearest(wasm_f64x2_mul(sum, wasm_f64x2_splat(8.0))));
-    deep[k] = wasm_f64x2_lt(wasm_f64x2_mul(sum, wasm_f64x2_splat(16.0)), wasm_f64x2_splat(-31.0));
+// Rows first..first + 15 of a column take their wave colours where the mask or, when the column
+// may be deep, the depth picks them: eight two-wide sums, rounded, packed into bytes and blended
+// in. The sums come scaled by 8, as S × 8.0 is rounded; S × 16.0 < −31.0 is then S × 8.0 < −15.5.
+constexpr int kWaveGroupRows = 16;
+
+void PaintWaveGroupSimd128(std::uint8_t* column, const std::uint8_t* mask, int first,
+                           v128_t column_wave_8, const v128_t* row_waves_8, bool may_be_deep) {
+  v128_t sums[8];
+  v128_t rounded[8];
+  for (int k = 0; k < 8; ++k) {
+    sums[k] = wasm_f64x2_add(column_wave_8, row_waves_8[k]);
+    rounded[k] = wasm_i32x4_trunc_sat_f64x2_zero(wasm_f64x2_nearest(sums[k]));
   }
-  // Lanes 0 and 1 of each pair's rounding, then of each pair's depth (64-bit masks).
-  const v128_t rounded_low = wasm_i32x4_shuffle(colours[0], colours[1], 0, 1, 4, 5);
-  const v128_t rounded_high = wasm_i32x4_shuffle(colours[2], colours[3], 0, 1, 4, 5);
-  const v128_t eighty_one = wasm_i16x8_splat(81);
-  const v128_t wave =
-      wasm_v128_and(wasm_i16x8_sub(eighty_one, wasm_i16x8_narrow_i32x4(rounded_low, rounded_high)),
-                    wasm_i16x8_splat(0xFF));
-  const v128_t wave_bytes = wasm_u8x16_narrow_i16x8(wave, wave);
-  v128_t take = wasm_i8x16_ne(wasm_v128_load64_zero(mask + j), wasm_i8x16_splat(0));
+  // Lanes 0 and 1 of each pair's rounding, four pairs a register, narrowed to bytes.
+  v128_t words[2];
+  for (int half = 0; half < 2; ++half) {
+    const v128_t* r = rounded + 4 * half;
+    words[half] = wasm_i16x8_narrow_i32x4(wasm_i32x4_shuffle(r[0], r[1], 0, 1, 4, 5),
+                                          wasm_i32x4_shuffle(r[2], r[3], 0, 1, 4, 5));
+    words[half] =
+        wasm_v128_and(wasm_i16x8_sub(wasm_i16x8_splat(81), words[half]), wasm_i16x8_splat(0xFF));
+  }
+  const v128_t bytes = wasm_u8x16_narrow_i16x8(words[0], words[1]);
+  v128_t take = wasm_i8x16_ne(wasm_v128_load(mask + first), wasm_i8x16_splat(0));
   if (may_be_deep) {
-    const v128_t deep_low = wasm_i32x4_shuffle(deep[0], deep[1], 0, 2, 4, 6);
-    const v128_t deep_high = wasm_i32x4_shuffle(deep[2], deep[3], 0, 2, 4, 6);
-    const v128_t deep_words = wasm_i16x8_narrow_i32x4(deep_low, deep_high);
-    take = wasm_v128_or(take, wasm_i8x16_narrow_i16x8(deep_words, deep_words));
+    // Each pair's depth is two 64-bit masks: their low halves, narrowed (all ones stays all ones).
+    const v128_t shallow_at = wasm_f64x2_splat(-15.5);
+    v128_t deep[4];
+    for (int k = 0; k < 4; ++k) {
+      deep[k] = wasm_i32x4_shuffle(wasm_f64x2_lt(sums[2 * k], shallow_at),
+                                   wasm_f64x2_lt(sums[2 * k + 1], shallow_at), 0, 2, 4, 6);
+    }
+    take = wasm_v128_or(take, wasm_i8x16_narrow_i16x8(wasm_i16x8_narrow_i32x4(deep[0], deep[1]),
+                                                      wasm_i16x8_narrow_i32x4(deep[2], deep[3])));
   }
-  const v128_t now = wasm_v128_load64_zero(column + j);
-  wasm_v128_store64_lane(column + j, wasm_v128_bitselect(wave_bytes, now, take), 0);
+  const v128_t now = wasm_v128_load(column + first);
+  wasm_v128_store(column + first, wasm_v128_bitselect(bytes, now, take));
 }
 
-// Rows 1..64 in groups of eight: a group whose mask holds no flag takes no colour unless the
-// column may be deep. Row 65 goes the plain way, so that no row wave past it is read.
+// Nonzero where rows first..first + 15 of a column of the mask hold a flag.
+bool AnyFlags(const std::uint8_t* mask, int first) {
+  return wasm_v128_any_true(wasm_v128_load(mask + first));
+}
+
+// As the AVX2 form: rows 1..64 go in groups of sixteen, row 65 with the fifteen above it once
+// more (already final). In each column that may be deep, the groups whose lowest row wave could
+// make a sum deep are painted first, all their rows; then each group is painted, without the
+// depth, across the columns from the first with a flag in that group to the last. A group
+// without flags in between takes no colour, and a group painted twice takes the same.
 void PaintWavesSimd128(std::uint8_t (*field)[kFieldRows], const std::uint8_t (*mask)[kFieldRows],
                        const Real6* column_wave, const Real6* row_wave) {
-  const Real6 lowest_row_wave = LowestRowWave(row_wave, 1, kLastWaveRow);
-  for (int h = 1; h <= kTerrainColumns; ++h) {
-    const bool may_be_deep = IsDeep(column_wave[h] + lowest_row_wave);
-    const v128_t wave = wasm_f64x2_splat(column_wave[h]);
-    for (int j = 1; j < kLastWaveRow; j += 8) {
-      if (!may_be_deep && wasm_i64x2_extract_lane(wasm_v128_load64_zero(&mask[h][j]), 0) == 0)
-        continue;
-      PaintEightRowsSimd128(field[h], mask[h], j, wave, row_wave, may_be_deep);
+  constexpr int kGroups = (kLastWaveRow + kWaveGroupRows - 1) / kWaveGroupRows;
+  v128_t row_waves_8[kGroups][8];
+  Real6 lowest_row_wave[kGroups];
+  int firsts[kGroups];
+  for (int g = 0; g < kGroups; ++g) {
+    firsts[g] = std::min(1 + kWaveGroupRows * g, kLastWaveRow - kWaveGroupRows + 1);
+    for (int k = 0; k < 8; ++k) {
+      row_waves_8[g][k] =
+          wasm_f64x2_mul(wasm_v128_load(row_wave + firsts[g] + 2 * k), wasm_f64x2_splat(8.0));
     }
-    const Real6 sum = column_wave[h] + row_wave[kLastWaveRow];
-    if (mask[h][kLastWaveRow] != 0 || IsDeep(sum)) field[h][kLastWaveRow] = WaveColour(sum);
+    lowest_row_wave[g] = LowestRowWave(row_wave, firsts[g], firsts[g] + kWaveGroupRows - 1);
+  }
+  const Real6 lowest = *std::min_element(lowest_row_wave, lowest_row_wave + kGroups);
+  for (int h = 1; h <= kTerrainColumns; ++h) {
+    if (!IsDeep(column_wave[h] + lowest)) continue;
+    const v128_t column_wave_8 = wasm_f64x2_splat(column_wave[h] * 8.0);
+    for (int g = 0; g < kGroups; ++g) {
+      if (IsDeep(column_wave[h] + lowest_row_wave[g]))
+        PaintWaveGroupSimd128(field[h], mask[h], firsts[g], column_wave_8, row_waves_8[g], true);
+    }
+  }
+  for (int g = 0; g < kGroups; ++g) {
+    int low = 1;
+    while (low <= kTerrainColumns && !AnyFlags(mask[low], firsts[g])) ++low;
+    int high = kTerrainColumns;
+    while (high > low && !AnyFlags(mask[high], firsts[g])) --high;
+    for (int h = low; h <= high; ++h) {
+      PaintWaveGroupSimd128(field[h], mask[h], firsts[g], wasm_f64x2_splat(column_wave[h] * 8.0),
+                            row_waves_8[g], false);
+    }
   }
 }
 
