@@ -93,12 +93,14 @@ v128_t InterleaveHigh(v128_t a, v128_t b) {
   return wasm_i8x16_shuffle(a, b, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31);
 }
 
-// Cell rows first + skip..first + 15 of columns h0..h0 + 15, into pixel rows 2 skip..pixel_rows − 1
-// (at most 32) from column 3(h0 − 1). The columns are loaded one a register; four rounds of
-// byte interleaving turn them into sixteen registers of one cell row each, and three byte
-// shuffles spread a row over its 48 pixels.
-void SpreadBlockSimd128(const std::uint8_t (*field)[kFieldRows], int h0, int first, int skip,
-                        int pixel_rows, std::uint8_t* pixels) {
+// A block's cell rows, as many bytes as eight blocks of 16 columns.
+constexpr int kSpreadRowBytes = 128;
+
+// Cell rows first..first + 15 of columns h0..h0 + 15 into rows[0..15] from byte h0 − 1. The
+// columns are loaded one a register; four rounds of byte interleaving turn them into sixteen
+// registers of one cell row each.
+void TransposeBlockSimd128(const std::uint8_t (*field)[kFieldRows], int h0, int first,
+                           std::uint8_t (*rows)[kSpreadRowBytes]) {
   v128_t cells[16];
   for (int i = 0; i < 16; ++i) cells[i] = wasm_v128_load(&field[h0 + i][first]);
   for (int round = 0; round < 4; ++round) {
@@ -109,40 +111,65 @@ void SpreadBlockSimd128(const std::uint8_t (*field)[kFieldRows], int h0, int fir
     }
     std::copy(std::begin(next), std::end(next), cells);
   }
-  for (int r = skip; 2 * r < pixel_rows; ++r) {
-    const v128_t row = cells[r];
-    const v128_t left =
-        wasm_i8x16_shuffle(row, row, 0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5);
-    const v128_t middle =
-        wasm_i8x16_shuffle(row, row, 5, 5, 6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10);
-    const v128_t right = wasm_i8x16_shuffle(row, row, 10, 11, 11, 11, 12, 12, 12, 13, 13, 13, 14,
+  for (int r = 0; r < 16; ++r) wasm_v128_store(&rows[r][h0 - 1], cells[r]);
+}
+
+// Row n of the inset from a row of cells: the even bytes, columns 1, 3, .., 105, then column
+// 106. The eight from cell 90 give the inset's 45..52, which the ones before give in part too.
+void PickInsetRowSimd128(const std::uint8_t* cells, std::uint8_t* inset_row) {
+  for (const int from : {0, 16, 32, 48, 64, 80, kTerrainColumns - 16}) {
+    const v128_t row = wasm_v128_load(cells + from);
+    wasm_v128_store64_lane(
+        inset_row + from / 2,
+        wasm_i8x16_shuffle(row, row, 0, 2, 4, 6, 8, 10, 12, 14, 0, 2, 4, 6, 8, 10, 12, 14), 0);
+  }
+  inset_row[kInsetWidth - 1] = cells[kTerrainColumns - 1];
+}
+
+// Cell rows block_first + skip..block_first + 15 into pixel rows 2 skip..block_pixel_rows − 1 of
+// block, as the AVX2 form does: the block's 106 columns are first turned into rows of cells (the
+// last 16 columns, 91..106, repeating 91..96), then each pixel row is written whole, left to
+// right, sixteen cells at a time over their 48 pixels by three byte shuffles, the last sixteen
+// from cell 90 so as to end at pixel 317.
+void SpreadRowBlockSimd128(const std::uint8_t (*field)[kFieldRows], int block_first, int skip,
+                           int block_pixel_rows, std::uint8_t* block,
+                           std::uint8_t (*inset)[kInsetWidth]) {
+  alignas(16) std::uint8_t rows[kSpreadBlockRows][kSpreadRowBytes];
+  for (const int h0 : {1, 17, 33, 49, 65, 81, kTerrainColumns - 15})
+    TransposeBlockSimd128(field, h0, block_first, rows);
+  constexpr int kGroups = 7;
+  const auto cells_at = [](int group) { return group + 1 < kGroups ? 16 * group : 90; };
+  for (int r = skip; 2 * r < block_pixel_rows; ++r) {
+    const int j = block_first + r;
+    if (j % 3 == 2) PickInsetRowSimd128(rows[r], inset[j / 3]);
+    v128_t picked[kGroups][3];
+    for (int group = 0; group < kGroups; ++group) {
+      const v128_t row = wasm_v128_load(rows[r] + cells_at(group));
+      picked[group][0] =
+          wasm_i8x16_shuffle(row, row, 0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5);
+      picked[group][1] =
+          wasm_i8x16_shuffle(row, row, 5, 5, 6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10);
+      picked[group][2] = wasm_i8x16_shuffle(row, row, 10, 11, 11, 11, 12, 12, 12, 13, 13, 13, 14,
                                             14, 14, 15, 15, 15);
-    std::uint8_t* out = pixels + 2 * r * kSurfaceWidth + 3 * (h0 - 1);
-    for (int y = 0; y < 2 && 2 * r + y < pixel_rows; ++y, out += kSurfaceWidth) {
-      wasm_v128_store(out, left);
-      wasm_v128_store(out + 16, middle);
-      wasm_v128_store(out + 32, right);
+    }
+    std::uint8_t* out = block + 2 * r * kSurfaceWidth;
+    for (int y = 0; y < 2 && 2 * r + y < block_pixel_rows; ++y, out += kSurfaceWidth) {
+      for (int group = 0; group < kGroups; ++group) {
+        for (int third = 0; third < 3; ++third)
+          wasm_v128_store(out + 3 * cells_at(group) + 16 * third, picked[group][third]);
+      }
     }
   }
 }
 
-// Blocks of 16 columns by 16 cell rows. The last columns, 91..106, repeat 91..96 of the block
-// before, with the same bytes. Fewer than 16 rows go the plain way. The inset rows are picked as
-// the plain form picks them.
+// Blocks of sixteen cell rows; fewer than 16 rows go the plain way.
 void SpreadCellsSimd128(const std::uint8_t (*field)[kFieldRows], int first, int pixel_rows,
                         std::uint8_t* pixels, std::uint8_t (*inset)[kInsetWidth]) {
   const auto spread_block = [&](int block_first, int skip, int rows, std::uint8_t* block) {
-    for (const int h0 : {1, 17, 33, 49, 65, 81, kTerrainColumns - 15})
-      SpreadBlockSimd128(field, h0, block_first, skip, rows, block);
+    SpreadRowBlockSimd128(field, block_first, skip, rows, block, inset);
   };
-  if (!SpreadInRowBlocks(first, pixel_rows, pixels, spread_block)) {
+  if (!SpreadInRowBlocks(first, pixel_rows, pixels, spread_block))
     SpreadCellsPlain(field, first, pixel_rows, pixels, inset);
-    return;
-  }
-  const int cell_rows = (pixel_rows + 1) / 2;
-  for (int j = first; j < first + cell_rows; ++j) {
-    if (j % 3 == 2) PickInsetRow(field, j, inset[j / 3]);
-  }
 }
 
 // Rows first..first + 15 of a column take their wave colours where the mask or, when the column
