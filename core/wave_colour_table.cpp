@@ -92,27 +92,33 @@ void Refresh(const Real6* column_wave, const Real6* row_wave, int scroll) {
 }
 
 #if defined(__x86_64__)
+__attribute__((target("avx2"))) __m256i Load(const std::uint8_t* bytes) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
+}
+
 // Rows 1..32, 33..64 and 34..65 of each column, 32 at a time: a cell takes its colour where the
-// mask has a flag or the table's deep bit is set; painting rows 34..64 twice gives them the same.
+// mask has a flag or the table's deep bit is set. All three are loaded before any is stored, so
+// that no load waits on a store it overlaps in part, and rows 34..64 get the same bytes twice.
 __attribute__((target("avx2"))) void LookUpAvx2(std::uint8_t (*field)[kFieldRows],
                                                 const std::uint8_t (*mask)[kFieldRows],
                                                 int scroll) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i colour_bits = _mm256_set1_epi8(0x7F);
+  constexpr int kFirsts[] = {1, 33, 34};
   for (int h = 1; h <= kTerrainColumns; ++h) {
     const std::uint8_t* decisions = &table.decisions[h + 2 * scroll][scroll];
-    for (const int first : {1, 33, 34}) {
-      const __m256i decided =
-          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(decisions + first));
-      const __m256i flagged = _mm256_xor_si256(
-          _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(mask[h] + first)),
-                            zero),
-          _mm256_set1_epi8(-1));
-      const __m256i now = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(field[h] + first));
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(field[h] + first),
-                          _mm256_blendv_epi8(now, _mm256_and_si256(decided, colour_bits),
-                                             _mm256_or_si256(decided, flagged)));
+    __m256i painted[3];
+    for (int g = 0; g < 3; ++g) {
+      const int first = kFirsts[g];
+      const __m256i decided = Load(decisions + first);
+      const __m256i flagged =
+          _mm256_xor_si256(_mm256_cmpeq_epi8(Load(mask[h] + first), zero), _mm256_set1_epi8(-1));
+      painted[g] =
+          _mm256_blendv_epi8(Load(field[h] + first), _mm256_and_si256(decided, colour_bits),
+                             _mm256_or_si256(decided, flagged));
     }
+    for (int g = 0; g < 3; ++g)
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(field[h] + kFirsts[g]), painted[g]);
   }
 }
 
@@ -122,20 +128,23 @@ bool LookUp(std::uint8_t (*field)[kFieldRows], const std::uint8_t (*mask)[kField
   return true;
 }
 #elif defined(__wasm_simd128__)
-// Rows 1..64 sixteen at a time and 50..65 once more, as the AVX2 form does.
+// Rows 1..64 sixteen at a time and 50..65 once more, all loaded before any is stored, as the AVX2
+// form does.
 bool LookUp(std::uint8_t (*field)[kFieldRows], const std::uint8_t (*mask)[kFieldRows], int scroll) {
   const v128_t zero = wasm_i8x16_splat(0);
+  constexpr int kFirsts[] = {1, 17, 33, 49, kLastWaveRow - 15};
   for (int h = 1; h <= kTerrainColumns; ++h) {
     const std::uint8_t* decisions = &table.decisions[h + 2 * scroll][scroll];
-    for (const int first : {1, 17, 33, 49, kLastWaveRow - 15}) {
+    v128_t painted[5];
+    for (int g = 0; g < 5; ++g) {
+      const int first = kFirsts[g];
       const v128_t decided = wasm_v128_load(decisions + first);
       const v128_t take = wasm_v128_or(wasm_i8x16_lt(decided, zero),
                                        wasm_i8x16_ne(wasm_v128_load(mask[h] + first), zero));
-      const v128_t now = wasm_v128_load(field[h] + first);
-      wasm_v128_store(
-          field[h] + first,
-          wasm_v128_bitselect(wasm_v128_and(decided, wasm_i8x16_splat(0x7F)), now, take));
+      painted[g] = wasm_v128_bitselect(wasm_v128_and(decided, wasm_i8x16_splat(0x7F)),
+                                       wasm_v128_load(field[h] + first), take);
     }
+    for (int g = 0; g < 5; ++g) wasm_v128_store(field[h] + kFirsts[g], painted[g]);
   }
   return true;
 }
