@@ -122,15 +122,21 @@ __attribute__((target("avx2"))) void LookUpAvx2(std::uint8_t (*field)[kFieldRows
   }
 }
 
-bool LookUp(std::uint8_t (*field)[kFieldRows], const std::uint8_t (*mask)[kFieldRows], int scroll) {
-  if (!__builtin_cpu_supports("avx2")) return false;
+bool HasLookUp() {
+  return __builtin_cpu_supports("avx2");
+}
+
+void LookUp(std::uint8_t (*field)[kFieldRows], const std::uint8_t (*mask)[kFieldRows], int scroll) {
   LookUpAvx2(field, mask, scroll);
-  return true;
 }
 #elif defined(__wasm_simd128__)
 // Rows 1..64 sixteen at a time and 50..65 once more, all loaded before any is stored, as the AVX2
 // form does.
-bool LookUp(std::uint8_t (*field)[kFieldRows], const std::uint8_t (*mask)[kFieldRows], int scroll) {
+bool HasLookUp() {
+  return true;
+}
+
+void LookUp(std::uint8_t (*field)[kFieldRows], const std::uint8_t (*mask)[kFieldRows], int scroll) {
   const v128_t zero = wasm_i8x16_splat(0);
   constexpr int kFirsts[] = {1, 17, 33, 49, kLastWaveRow - 15};
   for (int h = 1; h <= kTerrainColumns; ++h) {
@@ -146,23 +152,25 @@ bool LookUp(std::uint8_t (*field)[kFieldRows], const std::uint8_t (*mask)[kField
     }
     for (int g = 0; g < 5; ++g) wasm_v128_store(field[h] + kFirsts[g], painted[g]);
   }
-  return true;
 }
 #else
-bool LookUp(std::uint8_t (*)[kFieldRows], const std::uint8_t (*)[kFieldRows], int) {
+bool HasLookUp() {
   return false;
 }
+
+void LookUp(std::uint8_t (*)[kFieldRows], const std::uint8_t (*)[kFieldRows], int) {}
 #endif
 
 }  // namespace
 
 bool PaintWavesFromTable(std::uint8_t (*field)[kFieldRows], const std::uint8_t (*mask)[kFieldRows],
                          const Real6* column_wave, const Real6* row_wave, int scroll) {
-  if (scroll < 0 || scroll > kLastScroll) return false;
+  if (scroll < 0 || scroll > kLastScroll || !HasLookUp()) return false;
   if (!table.built) BuildAll(column_wave, row_wave);
   Refresh(column_wave, row_wave, scroll);
   if (table.unsafe_entries != 0) return false;
-  return LookUp(field, mask, scroll);
+  LookUp(field, mask, scroll);
+  return true;
 }
 
 #endif
