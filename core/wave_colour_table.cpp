@@ -38,18 +38,22 @@ bool Safe(Real6 wave) {
   return wave >= -2.0 && wave <= 2.0;
 }
 
-std::uint8_t Decide(Real6 sum) {
+// An entry outside −2..2 leaves the table unused until it changes back, which rebuilds every byte
+// it took part in; those bytes are not decided meanwhile, as a NaN or a huge sum cannot be rounded.
+std::uint8_t Decide(Real6 column_wave, Real6 row_wave) {
+  if (!Safe(column_wave) || !Safe(row_wave)) return 0;
+  const Real6 sum = column_wave + row_wave;
   return static_cast<std::uint8_t>(WaveColour(sum) | (IsDeep(sum) ? kDeepBit : 0));
 }
 
 void BuildColumn(int x) {
   for (int y = 0; y < kRows; ++y)
-    table.decisions[x][y] = Decide(table.column_wave[x] + table.row_wave[y]);
+    table.decisions[x][y] = Decide(table.column_wave[x], table.row_wave[y]);
 }
 
 void BuildRow(int y) {
   for (int x = 0; x < kColumns; ++x)
-    table.decisions[x][y] = Decide(table.column_wave[x] + table.row_wave[y]);
+    table.decisions[x][y] = Decide(table.column_wave[x], table.row_wave[y]);
 }
 
 // Entry k of a source takes wave's, counting what leaves or joins the unsafe ones; true where it
