@@ -93,12 +93,14 @@ v128_t InterleaveHigh(v128_t a, v128_t b) {
   return wasm_i8x16_shuffle(a, b, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31);
 }
 
-// Cell rows first + skip..first + 15 of columns h0..h0 + 15, into pixel rows 2 skip..pixel_rows − 1
-// (at most 32) from column 3(h0 − 1). The columns are loaded one a register; four rounds of
-// byte interleaving turn them into sixteen registers of one cell row each, and three byte
-// shuffles spread a row over its 48 pixels.
-void SpreadBlockSimd128(const std::uint8_t (*field)[kFieldRows], int h0, int first, int skip,
-                        int pixel_rows, std::uint8_t* pixels) {
+// A block's cell rows, as many bytes as eight blocks of 16 columns.
+constexpr int kSpreadRowBytes = 128;
+
+// Cell rows first..first + 15 of columns h0..h0 + 15 into rows[0..15] from byte h0 − 1. The
+// columns are loaded one a register; four rounds of byte interleaving turn them into sixteen
+// registers of one cell row each.
+void TransposeBlockSimd128(const std::uint8_t (*field)[kFieldRows], int h0, int first,
+                           std::uint8_t (*rows)[kSpreadRowBytes]) {
   v128_t cells[16];
   for (int i = 0; i < 16; ++i) cells[i] = wasm_v128_load(&field[h0 + i][first]);
   for (int round = 0; round < 4; ++round) {
@@ -109,89 +111,148 @@ void SpreadBlockSimd128(const std::uint8_t (*field)[kFieldRows], int h0, int fir
     }
     std::copy(std::begin(next), std::end(next), cells);
   }
-  for (int r = skip; 2 * r < pixel_rows; ++r) {
-    const v128_t row = cells[r];
-    const v128_t left =
-        wasm_i8x16_shuffle(row, row, 0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5);
-    const v128_t middle =
-        wasm_i8x16_shuffle(row, row, 5, 5, 6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10);
-    const v128_t right = wasm_i8x16_shuffle(row, row, 10, 11, 11, 11, 12, 12, 12, 13, 13, 13, 14,
+  for (int r = 0; r < 16; ++r) wasm_v128_store(&rows[r][h0 - 1], cells[r]);
+}
+
+// Row n of the inset from a row of cells: the even bytes, columns 1, 3, .., 105, then column
+// 106. The eight from cell 90 give the inset's 45..52, which the ones before give in part too.
+void PickInsetRowSimd128(const std::uint8_t* cells, std::uint8_t* inset_row) {
+  for (const int from : {0, 16, 32, 48, 64, 80, kTerrainColumns - 16}) {
+    const v128_t row = wasm_v128_load(cells + from);
+    wasm_v128_store64_lane(
+        inset_row + from / 2,
+        wasm_i8x16_shuffle(row, row, 0, 2, 4, 6, 8, 10, 12, 14, 0, 2, 4, 6, 8, 10, 12, 14), 0);
+  }
+  inset_row[kInsetWidth - 1] = cells[kTerrainColumns - 1];
+}
+
+// Cell rows block_first + skip..block_first + 15 into pixel rows 2 skip..block_pixel_rows − 1 of
+// block, as the AVX2 form does: the block's 106 columns are first turned into rows of cells (the
+// last 16 columns, 91..106, repeating 91..96), then each pixel row is written whole, left to
+// right, sixteen cells at a time over their 48 pixels by three byte shuffles, the last sixteen
+// from cell 90 so as to end at pixel 317.
+void SpreadRowBlockSimd128(const std::uint8_t (*field)[kFieldRows], int block_first, int skip,
+                           int block_pixel_rows, std::uint8_t* block,
+                           std::uint8_t (*inset)[kInsetWidth]) {
+  alignas(16) std::uint8_t rows[kSpreadBlockRows][kSpreadRowBytes];
+  for (const int h0 : {1, 17, 33, 49, 65, 81, kTerrainColumns - 15})
+    TransposeBlockSimd128(field, h0, block_first, rows);
+  constexpr int kGroups = 7;
+  const auto cells_at = [](int group) { return group + 1 < kGroups ? 16 * group : 90; };
+  for (int r = skip; 2 * r < block_pixel_rows; ++r) {
+    const int j = block_first + r;
+    if (j % 3 == 2) PickInsetRowSimd128(rows[r], inset[j / 3]);
+    v128_t picked[kGroups][3];
+    for (int group = 0; group < kGroups; ++group) {
+      const v128_t row = wasm_v128_load(rows[r] + cells_at(group));
+      picked[group][0] =
+          wasm_i8x16_shuffle(row, row, 0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5);
+      picked[group][1] =
+          wasm_i8x16_shuffle(row, row, 5, 5, 6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10);
+      picked[group][2] = wasm_i8x16_shuffle(row, row, 10, 11, 11, 11, 12, 12, 12, 13, 13, 13, 14,
                                             14, 14, 15, 15, 15);
-    std::uint8_t* out = pixels + 2 * r * kSurfaceWidth + 3 * (h0 - 1);
-    for (int y = 0; y < 2 && 2 * r + y < pixel_rows; ++y, out += kSurfaceWidth) {
-      wasm_v128_store(out, left);
-      wasm_v128_store(out + 16, middle);
-      wasm_v128_store(out + 32, right);
+    }
+    std::uint8_t* out = block + 2 * r * kSurfaceWidth;
+    for (int y = 0; y < 2 && 2 * r + y < block_pixel_rows; ++y, out += kSurfaceWidth) {
+      for (int group = 0; group < kGroups; ++group) {
+        for (int third = 0; third < 3; ++third)
+          wasm_v128_store(out + 3 * cells_at(group) + 16 * third, picked[group][third]);
+      }
     }
   }
 }
 
-// Blocks of 16 columns by 16 cell rows. The last columns, 91..106, repeat 91..96 of the block
-// before, with the same bytes. Fewer than 16 rows go the plain way. The inset rows are picked as
-// the plain form picks them.
+// Blocks of sixteen cell rows; fewer than 16 rows go the plain way.
 void SpreadCellsSimd128(const std::uint8_t (*field)[kFieldRows], int first, int pixel_rows,
                         std::uint8_t* pixels, std::uint8_t (*inset)[kInsetWidth]) {
   const auto spread_block = [&](int block_first, int skip, int rows, std::uint8_t* block) {
-    for (const int h0 : {1, 17, 33, 49, 65, 81, kTerrainColumns - 15})
-      SpreadBlockSimd128(field, h0, block_first, skip, rows, block);
+    SpreadRowBlockSimd128(field, block_first, skip, rows, block, inset);
   };
-  if (!SpreadInRowBlocks(first, pixel_rows, pixels, spread_block)) {
+  if (!SpreadInRowBlocks(first, pixel_rows, pixels, spread_block))
     SpreadCellsPlain(field, first, pixel_rows, pixels, inset);
-    return;
-  }
-  const int cell_rows = (pixel_rows + 1) / 2;
-  for (int j = first; j < first + cell_rows; ++j) {
-    if (j % 3 == 2) PickInsetRow(field, j, inset[j / 3]);
-  }
 }
 
-// The wave colours of rows j..j + 7 of a column, 81 − Round(S × 8.0) in the low bytes, and
-// where they are taken: where the mask has a flag, or, when the column may be deep, S × 16.0 <
-// −31.0. Two sums a register, narrowed to bytes.
-void PaintEightRowsSimd128(std::uint8_t* column, const std::uint8_t* mask, int j,
-                           v128_t column_wave, const Real6* row_wave, bool may_be_deep) {
-  v128_t colours[4];
-  v128_t deep[4];
-  for (int k = 0; k < 4; ++k) {
-    const v128_t sum = wasm_f64x2_add(column_wave, wasm_v128_load(row_wave + j + 2 * k));
-    colours[k] = wasm_i32x4_trunc_sat_f64x2_zero(
-        wasm_f64x2_nearest(wasm_f64x2_mul(sum, wasm_f64x2_splat(8.0))));
-    deep[k] = wasm_f64x2_lt(wasm_f64x2_mul(sum, wasm_f64x2_splat(16.0)), wasm_f64x2_splat(-31.0));
+// Rows first..first + 15 of a column take their wave colours where the mask or, when the column
+// may be deep, the depth picks them: eight two-wide sums, rounded, packed into bytes and blended
+// in. The sums come scaled by 8, as S × 8.0 is rounded; S × 16.0 < −31.0 is then S × 8.0 < −15.5.
+constexpr int kWaveGroupRows = 16;
+
+void PaintWaveGroupSimd128(std::uint8_t* column, const std::uint8_t* mask, int first,
+                           v128_t column_wave_8, const v128_t* row_waves_8, bool may_be_deep) {
+  v128_t sums[8];
+  v128_t rounded[8];
+  for (int k = 0; k < 8; ++k) {
+    sums[k] = wasm_f64x2_add(column_wave_8, row_waves_8[k]);
+    rounded[k] = wasm_i32x4_trunc_sat_f64x2_zero(wasm_f64x2_nearest(sums[k]));
   }
-  // Lanes 0 and 1 of each pair's rounding, then of each pair's depth (64-bit masks).
-  const v128_t rounded_low = wasm_i32x4_shuffle(colours[0], colours[1], 0, 1, 4, 5);
-  const v128_t rounded_high = wasm_i32x4_shuffle(colours[2], colours[3], 0, 1, 4, 5);
-  const v128_t eighty_one = wasm_i16x8_splat(81);
-  const v128_t wave =
-      wasm_v128_and(wasm_i16x8_sub(eighty_one, wasm_i16x8_narrow_i32x4(rounded_low, rounded_high)),
-                    wasm_i16x8_splat(0xFF));
-  const v128_t wave_bytes = wasm_u8x16_narrow_i16x8(wave, wave);
-  v128_t take = wasm_i8x16_ne(wasm_v128_load64_zero(mask + j), wasm_i8x16_splat(0));
+  // Lanes 0 and 1 of each pair's rounding, four pairs a register, narrowed to bytes.
+  v128_t words[2];
+  for (int half = 0; half < 2; ++half) {
+    const v128_t* r = rounded + 4 * half;
+    words[half] = wasm_i16x8_narrow_i32x4(wasm_i32x4_shuffle(r[0], r[1], 0, 1, 4, 5),
+                                          wasm_i32x4_shuffle(r[2], r[3], 0, 1, 4, 5));
+    words[half] =
+        wasm_v128_and(wasm_i16x8_sub(wasm_i16x8_splat(81), words[half]), wasm_i16x8_splat(0xFF));
+  }
+  const v128_t bytes = wasm_u8x16_narrow_i16x8(words[0], words[1]);
+  v128_t take = wasm_i8x16_ne(wasm_v128_load(mask + first), wasm_i8x16_splat(0));
   if (may_be_deep) {
-    const v128_t deep_low = wasm_i32x4_shuffle(deep[0], deep[1], 0, 2, 4, 6);
-    const v128_t deep_high = wasm_i32x4_shuffle(deep[2], deep[3], 0, 2, 4, 6);
-    const v128_t deep_words = wasm_i16x8_narrow_i32x4(deep_low, deep_high);
-    take = wasm_v128_or(take, wasm_i8x16_narrow_i16x8(deep_words, deep_words));
+    // Each pair's depth is two 64-bit masks: their low halves, narrowed (all ones stays all ones).
+    const v128_t shallow_at = wasm_f64x2_splat(-15.5);
+    v128_t deep[4];
+    for (int k = 0; k < 4; ++k) {
+      deep[k] = wasm_i32x4_shuffle(wasm_f64x2_lt(sums[2 * k], shallow_at),
+                                   wasm_f64x2_lt(sums[2 * k + 1], shallow_at), 0, 2, 4, 6);
+    }
+    take = wasm_v128_or(take, wasm_i8x16_narrow_i16x8(wasm_i16x8_narrow_i32x4(deep[0], deep[1]),
+                                                      wasm_i16x8_narrow_i32x4(deep[2], deep[3])));
   }
-  const v128_t now = wasm_v128_load64_zero(column + j);
-  wasm_v128_store64_lane(column + j, wasm_v128_bitselect(wave_bytes, now, take), 0);
+  const v128_t now = wasm_v128_load(column + first);
+  wasm_v128_store(column + first, wasm_v128_bitselect(bytes, now, take));
 }
 
-// Rows 1..64 in groups of eight: a group whose mask holds no flag takes no colour unless the
-// column may be deep. Row 65 goes the plain way, so that no row wave past it is read.
+// Nonzero where rows first..first + 15 of a column of the mask hold a flag.
+bool AnyFlags(const std::uint8_t* mask, int first) {
+  return wasm_v128_any_true(wasm_v128_load(mask + first));
+}
+
+// As the AVX2 form: rows 1..64 go in groups of sixteen, row 65 with the fifteen above it once
+// more (already final). In each column that may be deep, the groups whose lowest row wave could
+// make a sum deep are painted first, all their rows; then each group is painted, without the
+// depth, across the columns from the first with a flag in that group to the last. A group
+// without flags in between takes no colour, and a group painted twice takes the same.
 void PaintWavesSimd128(std::uint8_t (*field)[kFieldRows], const std::uint8_t (*mask)[kFieldRows],
                        const Real6* column_wave, const Real6* row_wave) {
-  const Real6 lowest_row_wave = LowestRowWave(row_wave, 1, kLastWaveRow);
-  for (int h = 1; h <= kTerrainColumns; ++h) {
-    const bool may_be_deep = IsDeep(column_wave[h] + lowest_row_wave);
-    const v128_t wave = wasm_f64x2_splat(column_wave[h]);
-    for (int j = 1; j < kLastWaveRow; j += 8) {
-      if (!may_be_deep && wasm_i64x2_extract_lane(wasm_v128_load64_zero(&mask[h][j]), 0) == 0)
-        continue;
-      PaintEightRowsSimd128(field[h], mask[h], j, wave, row_wave, may_be_deep);
+  constexpr int kGroups = (kLastWaveRow + kWaveGroupRows - 1) / kWaveGroupRows;
+  v128_t row_waves_8[kGroups][8];
+  Real6 lowest_row_wave[kGroups];
+  int firsts[kGroups];
+  for (int g = 0; g < kGroups; ++g) {
+    firsts[g] = std::min(1 + kWaveGroupRows * g, kLastWaveRow - kWaveGroupRows + 1);
+    for (int k = 0; k < 8; ++k) {
+      row_waves_8[g][k] =
+          wasm_f64x2_mul(wasm_v128_load(row_wave + firsts[g] + 2 * k), wasm_f64x2_splat(8.0));
     }
-    const Real6 sum = column_wave[h] + row_wave[kLastWaveRow];
-    if (mask[h][kLastWaveRow] != 0 || IsDeep(sum)) field[h][kLastWaveRow] = WaveColour(sum);
+    lowest_row_wave[g] = LowestRowWave(row_wave, firsts[g], firsts[g] + kWaveGroupRows - 1);
+  }
+  const Real6 lowest = *std::min_element(lowest_row_wave, lowest_row_wave + kGroups);
+  for (int h = 1; h <= kTerrainColumns; ++h) {
+    if (!IsDeep(column_wave[h] + lowest)) continue;
+    const v128_t column_wave_8 = wasm_f64x2_splat(column_wave[h] * 8.0);
+    for (int g = 0; g < kGroups; ++g) {
+      if (IsDeep(column_wave[h] + lowest_row_wave[g]))
+        PaintWaveGroupSimd128(field[h], mask[h], firsts[g], column_wave_8, row_waves_8[g], true);
+    }
+  }
+  for (int g = 0; g < kGroups; ++g) {
+    int low = 1;
+    while (low <= kTerrainColumns && !AnyFlags(mask[low], firsts[g])) ++low;
+    int high = kTerrainColumns;
+    while (high > low && !AnyFlags(mask[high], firsts[g])) --high;
+    for (int h = low; h <= high; ++h) {
+      PaintWaveGroupSimd128(field[h], mask[h], firsts[g], wasm_f64x2_splat(column_wave[h] * 8.0),
+                            row_waves_8[g], false);
+    }
   }
 }
 

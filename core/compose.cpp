@@ -9,6 +9,7 @@
 #include "core/emboss.h"
 #include "core/emboss_memo.h"
 #include "core/fixed_frame.h"
+#include "core/wave_colour_table.h"
 #include "core/wave_tables.h"
 
 std::uint8_t ColourField[kFieldColumns][kFieldRows];
@@ -134,6 +135,22 @@ void EmbossBanner(const std::uint8_t* band, std::int16_t phase) {
 //   reaches rows 74..100 of its own column only, where every cell holds its band colour, so the
 //   whole banner can be embossed after all the colours, in the order the emboss keeps.
 //
+template <typename Kernels, typename Wave>
+void PaintWaveColours(const Kernels& kernels, const Wave* column_wave, const Wave* row_wave,
+                      std::int16_t scroll) {
+  kernels.paint_waves(ColourField, RippleMask, column_wave + 2 * scroll, row_wave + scroll);
+}
+#if !ZORVA_FIXED_POINT_ONLY
+// The vector set looks the wave colours up where it can (wave_colour_table.h).
+void PaintWaveColours(const CellKernels& kernels, const Real6* column_wave, const Real6* row_wave,
+                      std::int16_t scroll) {
+  if (&kernels == VectorCellKernels() &&
+      PaintWavesFromTable(ColourField, RippleMask, column_wave, row_wave, scroll))
+    return;
+  kernels.paint_waves(ColourField, RippleMask, column_wave + 2 * scroll, row_wave + scroll);
+}
+#endif
+
 // The tables come as the kernels take them, doubles or fixed point: the column wave for the bands,
 // and the working copies of the column and row waves.
 template <typename Kernels, typename Wave>
@@ -142,7 +159,7 @@ void ComputeColourField(const Kernels& kernels, const Wave* band_wave, const Wav
   std::uint8_t band[kBandTableBytes] = {};
   kernels.colour_bands(band_wave + phase, band);
   kernels.fill_bands(ColourField, band);
-  kernels.paint_waves(ColourField, RippleMask, column_wave + 2 * scroll, row_wave + scroll);
+  PaintWaveColours(kernels, column_wave, row_wave, scroll);
   EmbossBanner(band, phase);
 }
 

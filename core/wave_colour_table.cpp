@@ -1,0 +1,180 @@
+#include "core/wave_colour_table.h"
+
+#if !ZORVA_FIXED_POINT_ONLY
+
+#include <cstring>
+
+#include "core/cell_kernels.h"
+#include "core/wave_tables.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+#if defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#endif
+
+namespace {
+
+constexpr int kLastScroll = 252;
+constexpr int kColumns = kLastColumnWork + 1;  // x = 0..610
+constexpr int kRows = 320;                     // y = 0..317 read, in whole 32-byte loads
+
+constexpr std::uint8_t kDeepBit = 0x80;
+
+// The entries the table was built from, and how many of them lie outside −2..2.
+struct WaveColourTable {
+  alignas(64) std::uint8_t decisions[kColumns][kRows];
+  Real6 column_wave[kColumns];
+  Real6 row_wave[kRows];
+  int unsafe_entries = 0;
+  bool built = false;
+};
+
+WaveColourTable table;
+
+// Within −2..2 (and not NaN) a sum of two lies within −4..4, its colour within 49..113.
+bool Safe(Real6 wave) {
+  return wave >= -2.0 && wave <= 2.0;
+}
+
+// An entry outside −2..2 leaves the table unused until it changes back, which rebuilds every byte
+// it took part in; those bytes are not decided meanwhile, as a NaN or a huge sum cannot be rounded.
+std::uint8_t Decide(Real6 column_wave, Real6 row_wave) {
+  if (!Safe(column_wave) || !Safe(row_wave)) return 0;
+  const Real6 sum = column_wave + row_wave;
+  return static_cast<std::uint8_t>(WaveColour(sum) | (IsDeep(sum) ? kDeepBit : 0));
+}
+
+void BuildColumn(int x) {
+  for (int y = 0; y < kRows; ++y)
+    table.decisions[x][y] = Decide(table.column_wave[x], table.row_wave[y]);
+}
+
+void BuildRow(int y) {
+  for (int x = 0; x < kColumns; ++x)
+    table.decisions[x][y] = Decide(table.column_wave[x], table.row_wave[y]);
+}
+
+// Entry k of a source takes wave's, counting what leaves or joins the unsafe ones; true where it
+// changed. Compared as bytes, so that a NaN or a −0.0 counts as changed too.
+bool Take(Real6& entry, Real6 wave) {
+  if (std::memcmp(&entry, &wave, sizeof wave) == 0) return false;
+  table.unsafe_entries += static_cast<int>(!Safe(wave)) - static_cast<int>(!Safe(entry));
+  entry = wave;
+  return true;
+}
+
+void BuildAll(const Real6* column_wave, const Real6* row_wave) {
+  for (int x = 0; x < kColumns; ++x) {
+    table.column_wave[x] = column_wave[x];
+    table.unsafe_entries += !Safe(column_wave[x]);
+  }
+  for (int y = 0; y < kRows; ++y) {
+    table.row_wave[y] = row_wave[y];
+    table.unsafe_entries += !Safe(row_wave[y]);
+  }
+  for (int x = 0; x < kColumns; ++x) BuildColumn(x);
+  table.built = true;
+}
+
+// Brings the entries of columns 1..106 and rows 1..65 at this scroll up to date: a changed column
+// entry rebuilds its column of the table, a changed row entry its row.
+void Refresh(const Real6* column_wave, const Real6* row_wave, int scroll) {
+  const int x0 = 2 * scroll + 1;
+  const int y0 = scroll + 1;
+  if (std::memcmp(&table.column_wave[x0], &column_wave[x0], kTerrainColumns * sizeof(Real6)) != 0) {
+    for (int x = x0; x < x0 + kTerrainColumns; ++x) {
+      if (Take(table.column_wave[x], column_wave[x])) BuildColumn(x);
+    }
+  }
+  if (std::memcmp(&table.row_wave[y0], &row_wave[y0], kLastWaveRow * sizeof(Real6)) != 0) {
+    for (int y = y0; y < y0 + kLastWaveRow; ++y) {
+      if (Take(table.row_wave[y], row_wave[y])) BuildRow(y);
+    }
+  }
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) __m256i Load(const std::uint8_t* bytes) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
+}
+
+// Rows 1..32, 33..64 and 34..65 of each column, 32 at a time: a cell takes its colour where the
+// mask has a flag or the table's deep bit is set. All three are loaded before any is stored, so
+// that no load waits on a store it overlaps in part, and rows 34..64 get the same bytes twice.
+__attribute__((target("avx2"))) void LookUpAvx2(std::uint8_t (*field)[kFieldRows],
+                                                const std::uint8_t (*mask)[kFieldRows],
+                                                int scroll) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i colour_bits = _mm256_set1_epi8(0x7F);
+  constexpr int kFirsts[] = {1, 33, 34};
+  for (int h = 1; h <= kTerrainColumns; ++h) {
+    const std::uint8_t* decisions = &table.decisions[h + 2 * scroll][scroll];
+    __m256i painted[3];
+    for (int g = 0; g < 3; ++g) {
+      const int first = kFirsts[g];
+      const __m256i decided = Load(decisions + first);
+      const __m256i flagged =
+          _mm256_xor_si256(_mm256_cmpeq_epi8(Load(mask[h] + first), zero), _mm256_set1_epi8(-1));
+      painted[g] =
+          _mm256_blendv_epi8(Load(field[h] + first), _mm256_and_si256(decided, colour_bits),
+                             _mm256_or_si256(decided, flagged));
+    }
+    for (int g = 0; g < 3; ++g)
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(field[h] + kFirsts[g]), painted[g]);
+  }
+}
+
+bool HasLookUp() {
+  return __builtin_cpu_supports("avx2");
+}
+
+void LookUp(std::uint8_t (*field)[kFieldRows], const std::uint8_t (*mask)[kFieldRows], int scroll) {
+  LookUpAvx2(field, mask, scroll);
+}
+#elif defined(__wasm_simd128__)
+// Rows 1..64 sixteen at a time and 50..65 once more, all loaded before any is stored, as the AVX2
+// form does.
+bool HasLookUp() {
+  return true;
+}
+
+void LookUp(std::uint8_t (*field)[kFieldRows], const std::uint8_t (*mask)[kFieldRows], int scroll) {
+  const v128_t zero = wasm_i8x16_splat(0);
+  constexpr int kFirsts[] = {1, 17, 33, 49, kLastWaveRow - 15};
+  for (int h = 1; h <= kTerrainColumns; ++h) {
+    const std::uint8_t* decisions = &table.decisions[h + 2 * scroll][scroll];
+    v128_t painted[5];
+    for (int g = 0; g < 5; ++g) {
+      const int first = kFirsts[g];
+      const v128_t decided = wasm_v128_load(decisions + first);
+      const v128_t take = wasm_v128_or(wasm_i8x16_lt(decided, zero),
+                                       wasm_i8x16_ne(wasm_v128_load(mask[h] + first), zero));
+      painted[g] = wasm_v128_bitselect(wasm_v128_and(decided, wasm_i8x16_splat(0x7F)),
+                                       wasm_v128_load(field[h] + first), take);
+    }
+    for (int g = 0; g < 5; ++g) wasm_v128_store(field[h] + kFirsts[g], painted[g]);
+  }
+}
+#else
+bool HasLookUp() {
+  return false;
+}
+
+void LookUp(std::uint8_t (*)[kFieldRows], const std::uint8_t (*)[kFieldRows], int) {}
+#endif
+
+}  // namespace
+
+bool PaintWavesFromTable(std::uint8_t (*field)[kFieldRows], const std::uint8_t (*mask)[kFieldRows],
+                         const Real6* column_wave, const Real6* row_wave, int scroll) {
+  if (scroll < 0 || scroll > kLastScroll || !HasLookUp()) return false;
+  if (!table.built) BuildAll(column_wave, row_wave);
+  Refresh(column_wave, row_wave, scroll);
+  if (table.unsafe_entries != 0) return false;
+  LookUp(field, mask, scroll);
+  return true;
+}
+
+#endif
