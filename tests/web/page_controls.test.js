@@ -13,10 +13,10 @@ import {mkdtempSync, readFileSync, rmSync} from 'node:fs';
 import {createRequire} from 'node:module';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
-import {after, before, describe, test} from 'node:test';
+import {test} from 'node:test';
 import {inflateSync} from 'node:zlib';
 
-import {capturedFrame, DESKTOP, expectFrame, HANG_GUARD_MS, haveFirefox, openPage, PHONE, PHONE_SIDEWAYS, screenshot, startBrowser, waitForFrames, waitForState} from './page_harness.js';
+import {capturedFrame, DESKTOP, expectFrame, HANG_GUARD_MS, inEachBrowser, openPage, PHONE, PHONE_SIDEWAYS, screenshot, waitForFrames, waitForState} from './page_harness.js';
 
 const axePath = createRequire(import.meta.url).resolve('axe-core');
 const capturePath = process.env.ZORVA_CAPTURE;
@@ -337,15 +337,6 @@ function controlTests() {
   });
 }
 
-for (const kind of ['chromium', 'firefox']) {
-  describe(kind, {skip: kind === 'firefox' && !haveFirefox() && 'no Firefox ESR here'}, () => {
-    before(async () => {
-      current = await startBrowser(kind);
-    });
-    after(async () => {
-      await current?.close();
-      current = undefined;
-    });
-    controlTests();
-  });
-}
+inEachBrowser(controlTests, (opened) => {
+  current = opened;
+});

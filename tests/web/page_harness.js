@@ -6,6 +6,7 @@ import {execFileSync} from 'node:child_process';
 import {existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
+import {after, before, describe} from 'node:test';
 import {chromium, firefox} from 'playwright-core';
 
 import {serveFolder} from './static_server.js';
@@ -83,6 +84,27 @@ function launchFirefox() {
 }
 
 export function haveFirefox() { return existsSync(firefoxPath); }
+
+// Runs the tests that tests() declares once in each browser, Chromium and Firefox ESR (skipped
+// where Firefox is not installed), each in a browser of its own started before them and closed
+// after; use(opened) hands it to the tests, and use(undefined) once it is closed.
+export function inEachBrowser(tests, use) {
+  for (const kind of ['chromium', 'firefox']) {
+    describe(kind, {skip: kind === 'firefox' && !haveFirefox() && 'no Firefox ESR here'}, () => {
+      let opened;
+      before(async () => {
+        opened = await startBrowser(kind);
+        use(opened);
+      });
+      after(async () => {
+        await opened?.close();
+        opened = undefined;
+        use(undefined);
+      });
+      tests();
+    });
+  }
+}
 
 // Chromium (or, asked for, Firefox), and the page's folder on a local server; close() ends both.
 // Whatever fails on the way, nothing started is left running.

@@ -6,9 +6,9 @@
 //
 // Needs what page.test.js needs; Firefox's tests are skipped where it is not installed.
 import assert from 'node:assert/strict';
-import {after, before, describe, test} from 'node:test';
+import {test} from 'node:test';
 
-import {DESKTOP, HANG_GUARD_MS, haveFirefox, openPage, startBrowser, waitForFrames} from './page_harness.js';
+import {DESKTOP, HANG_GUARD_MS, inEachBrowser, openPage, waitForFrames} from './page_harness.js';
 
 // Longer than a frame at the VGA's pace (14.3 ms): a display that cannot show every frame.
 const SLOW_SHOW_MS = 25;
@@ -169,15 +169,6 @@ function paceTests() {
   }
 }
 
-for (const kind of ['chromium', 'firefox']) {
-  describe(kind, {skip: kind === 'firefox' && !haveFirefox() && 'no Firefox ESR here'}, () => {
-    before(async () => {
-      current = await startBrowser(kind);
-    });
-    after(async () => {
-      await current?.close();
-      current = undefined;
-    });
-    paceTests();
-  });
-}
+inEachBrowser(paceTests, (opened) => {
+  current = opened;
+});
