@@ -25,15 +25,9 @@ pc::view::Scaling ScalingSetting() {
 }
 
 bool VsyncSetting() {
-  bool vsync = true;
-  const char* value = std::getenv("ZORVA_VSYNC");
-  if (value != nullptr && !pc::sdl::ParseVsync(value, &vsync)) {
-    std::fprintf(stderr,
-                 "zorva: ZORVA_VSYNC=\"%s\" is neither \"on\" nor \"off\"; showing the newest "
-                 "frame once a display refresh\n",
-                 value);
-  }
-  return vsync;
+  return pc::native::EnvironmentSetting(
+      "zorva", "ZORVA_VSYNC", true, pc::sdl::ParseVsync,
+      "neither \"on\" nor \"off\"; showing the newest frame once a display refresh");
 }
 
 void ReportFigures(const pc::sdl::SdlPc& host) {

@@ -520,8 +520,8 @@ class WindowTest(unittest.TestCase):
 
     def test_the_sync_setting(self):
         # on and off are taken silently; anything else is named, and the window syncs.
-        cases = {"on": None, "off": None, "yes": "ZORVA_VSYNC=\"yes\"", "": "ZORVA_VSYNC=\"\"",
-                 "OFF": "ZORVA_VSYNC=\"OFF\""}
+        cases = {"on": None, "off": None, "yes": "ZORVA_VSYNC='yes'", "": "ZORVA_VSYNC=''",
+                 "OFF": "ZORVA_VSYNC='OFF'", "\x1b[2J": "ZORVA_VSYNC='\\x1B[2J'"}
         for value, complaint in cases.items():
             with self.subTest(value=value):
                 zorva = self.start(ZORVA_VSYNC=value, ZORVA_WINDOW_STATS="1")
