@@ -36,8 +36,8 @@ inline constexpr command_line::Entry kHeapExit = command_line::ExitCodeEntry<kHe
 inline constexpr command_line::Entry kBreakExit =
     command_line::ExitCodeEntry<kBreakExitCode>("a Ctrl-Break was noted during the run");
 
-// The rows and the description that the two window programs' help share, the SDL window's and
-// the Windows one's.
+// The rows and the description that the window programs' help share (the SDL window's and
+// the Windows one's; the Pause row is zorva-term's too).
 inline constexpr command_line::Entry kFullScreenKeys = {"Alt+Enter, F11",
                                                         "toggle borderless full screen"};
 inline constexpr command_line::Entry kPauseKey = {

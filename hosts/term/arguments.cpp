@@ -18,7 +18,7 @@ constexpr Entry kKeys[] = {
      "sets the break flag: the demo goes on, and after Escape the farewell line is followed by "
      "\"^C\" and the exit code is 255; so do Ctrl+Pause and Ctrl+Break"},
     {"Ctrl-Z", "gives the terminal back and stops; fg takes it again and goes on"},
-    {"Pause", "holds the demo on its frame, as the PC's BIOS did, until a key that types"},
+    native::kPauseKey,
     {"other keys",
      "go to the PC's keyboard as scan codes of set 1 at port 60h: with the kitty keyboard "
      "protocol, pressed and released as on the keyboard; else each held for 0.25 s"},
