@@ -1,13 +1,18 @@
-# Checks that zorva.exe carries its resources: the icon (its pictures and their group), the
-# version, and the manifest that makes it per-monitor DPI aware.
-#   cmake -DOBJDUMP=... -DPROGRAM=zorva.exe -P resources.cmake
+# Checks that a Windows program carries its resources: the icon (its pictures and their group)
+# and the version naming the program's file; with -DWINDOW=ON, the manifest that makes the
+# window per-monitor DPI aware.
+#   cmake -DOBJDUMP=... -DPROGRAM=zorva.exe [-DWINDOW=ON] -P resources.cmake
 execute_process(COMMAND "${OBJDUMP}" -p "${PROGRAM}" OUTPUT_VARIABLE dump RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "${OBJDUMP} cannot read ${PROGRAM}")
 endif()
 # The resource directory's first level, the types: objdump indents its entries by three spaces
 # after their offset, and the deeper levels' by more.
-foreach(kind "3:icon picture" "e:icon group" "10:version" "18:manifest")
+set(kinds "3:icon picture" "e:icon group" "10:version")
+if(WINDOW)
+  list(APPEND kinds "18:manifest")
+endif()
+foreach(kind IN LISTS kinds)
   string(REPLACE ":" ";" kind "${kind}")
   list(GET kind 0 number)
   list(GET kind 1 name)
@@ -15,6 +20,15 @@ foreach(kind "3:icon picture" "e:icon group" "10:version" "18:manifest")
     message(FATAL_ERROR "${PROGRAM} has no ${name} resource")
   endif()
 endforeach()
+# The version's strings are UTF-16.
+get_filename_component(name "${PROGRAM}" NAME)
+file(STRINGS "${PROGRAM}" original ENCODING UTF-16LE REGEX "^${name}$")
+if(NOT original)
+  message(FATAL_ERROR "${PROGRAM}'s version does not name it ${name}")
+endif()
+if(NOT WINDOW)
+  return()
+endif()
 file(STRINGS "${PROGRAM}" awareness REGEX "<dpiAwareness[^>]*>PerMonitorV2</dpiAwareness>")
 if(NOT awareness)
   message(FATAL_ERROR "${PROGRAM}'s manifest does not make it per-monitor DPI aware")
