@@ -1,6 +1,7 @@
-# Checks that a Windows program carries its resources: the icon (its pictures and their group)
-# and the version naming the program's file; with -DWINDOW=ON, the manifest that makes the
-# window per-monitor DPI aware.
+# Checks that a Windows program carries its resources: the icon (its pictures and their group),
+# the version naming the program's file, and the manifest that makes UTF-8 its code page (for
+# its command line and file names); with -DWINDOW=ON, that the manifest makes the window
+# per-monitor DPI aware.
 #   cmake -DOBJDUMP=... -DPROGRAM=zorva.exe [-DWINDOW=ON] -P resources.cmake
 execute_process(COMMAND "${OBJDUMP}" -p "${PROGRAM}" OUTPUT_VARIABLE dump RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
@@ -8,11 +9,7 @@ if(NOT status EQUAL 0)
 endif()
 # The resource directory's first level, the types: objdump indents its entries by three spaces
 # after their offset, and the deeper levels' by more.
-set(kinds "3:icon picture" "e:icon group" "10:version")
-if(WINDOW)
-  list(APPEND kinds "18:manifest")
-endif()
-foreach(kind IN LISTS kinds)
+foreach(kind "3:icon picture" "e:icon group" "10:version" "18:manifest")
   string(REPLACE ":" ";" kind "${kind}")
   list(GET kind 0 number)
   list(GET kind 1 name)
@@ -25,6 +22,10 @@ get_filename_component(name "${PROGRAM}" NAME)
 file(STRINGS "${PROGRAM}" original ENCODING UTF-16LE REGEX "^${name}$")
 if(NOT original)
   message(FATAL_ERROR "${PROGRAM}'s version does not name it ${name}")
+endif()
+file(STRINGS "${PROGRAM}" code_page REGEX "<activeCodePage[^>]*>UTF-8</activeCodePage>")
+if(NOT code_page)
+  message(FATAL_ERROR "${PROGRAM}'s manifest does not make UTF-8 its code page")
 endif()
 if(NOT WINDOW)
   return()

@@ -126,6 +126,23 @@ class CaptureTest(unittest.TestCase):
                 for windows, linux in pairs:
                     self.assertEqual(decoded(windows), decoded(linux), windows)
 
+    def test_names_beyond_the_ansi_code_page_are_kept(self):
+        # Windows hands a program its command line and takes its file names in the ANSI code
+        # page unless the program's manifest asks for UTF-8: there "Ω" would become "O" and
+        # the Japanese a "?" that no file can be named. Wine reads the Unix side's names as the
+        # locale says, hence a UTF-8 one.
+        name = "zorva-Ω-ζ-ゾルバ"
+        env = wine_environment(LANG="C.UTF-8", LC_ALL=None)
+        for arguments, made in [(("--frames", "9", "-o", self.path(name + ".png")),
+                                 [name + ".png"]),
+                                (("--frames", "0..1", "-o", self.path(name)),
+                                 [name])]:
+            with self.subTest(output=arguments[-1]):
+                result = run("wine", ZORVA_CAPTURE_EXE, *arguments, env=env)
+                self.assertEqual(result.returncode, 0, result.stderr.decode(errors="replace"))
+                self.assertTrue(set(made) <= set(os.listdir(self.folder)), os.listdir(self.folder))
+        self.assertEqual(sorted(os.listdir(self.path(name))), ["frame-00000.png", "frame-00001.png"])
+
     def test_bad_command_lines_give_2_with_one_line(self):
         cases = [(ZORVA_CAPTURE_EXE, "--frames"),
                  (ZORVA_CAPTURE_EXE, "--frames", "x", "-o", "a.raw"),
