@@ -1,7 +1,9 @@
 // zorva-term-bench: what zorva-term's drawing costs a frame, in each of its modes at 80 × 24 and
 // 200 × 60 cells: chafa's drawing and the bytes written, on the demo's own frames one after
 // another (so that the cells compare with the frame before, as in a run). Each benchmark reports
-// its time a frame and the bytes a frame.
+// its time a frame and the bytes a frame; the cell benchmarks also the share of the picture's
+// cells that differ from the frame before's, which is what keeping the last frame's cells could
+// spare.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -76,9 +78,13 @@ void BM_TermCells(benchmark::State& state, Colours colours, Symbols symbols) {
   output.reserve(pc::term::CellWriter::MaxBytes(static_cast<int>(count)));
   std::size_t frame = 0;
   bool shown_valid = false;
-  std::uint64_t bytes = 0, drawn = 0;
+  std::uint64_t bytes = 0, drawn = 0, changed = 0, compared = 0;
   for (auto _ : state) {
     canvas.Draw(Frame(frame), cells.data());
+    if (shown_valid) {
+      for (std::size_t i = 0; i < count; ++i) changed += cells[i] != shown[i] ? 1 : 0;
+      compared += count;
+    }
     output.clear();
     writer.Write(shown_valid ? shown.data() : nullptr, cells.data(), area, &output);
     benchmark::DoNotOptimize(output.data());
@@ -89,6 +95,8 @@ void BM_TermCells(benchmark::State& state, Colours colours, Symbols symbols) {
     frame = (frame + 1) % kFrames;
   }
   ReportBytes(state, bytes, drawn);
+  state.counters["cells_changed"] =
+      benchmark::Counter(compared > 0 ? static_cast<double>(changed) / compared : 0);
 }
 
 // An image: drawn whole each frame.
