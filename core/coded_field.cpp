@@ -1,0 +1,253 @@
+#include "core/coded_field.h"
+
+#if ZORVA_FIXED_POINT_ONLY && defined(__i386__)
+
+#include <cstring>
+
+#include "core/band_indices.h"
+#include "core/emboss.h"
+#include "core/fixed_frame.h"
+#include "draw/draw.h"
+
+namespace {
+
+// The banner's block holds colours: the emboss lifts a cell by at most 63 div 6 rows, so it
+// reaches rows 74..100; from row 73 the block is whole pairs of rows for the fill and whole threes
+// for the spread.
+constexpr int kBlockFirstRow = 73;
+static_assert(kFirstBannerRow - 63 / 6 > kBlockFirstRow && kBlockFirstRow > kLastWaveRow);
+static_assert((kTerrainRows - kBlockFirstRow + 1) % 2 == 0 && kBlockFirstRow % 3 == 1);
+
+constexpr std::uint32_t Quad(int colour) {
+  return static_cast<std::uint32_t>(colour) * 0x01010101u;
+}
+
+struct WaveQuads {
+  std::uint32_t of_code[kCodeCount - (kLastBandIndex + 1)];
+};
+constexpr WaveQuads kWaveQuads = [] {
+  WaveQuads table{};
+  for (int code = kLastBandIndex + 1; code < kCodeCount; ++code)
+    table.of_code[code - (kLastBandIndex + 1)] = Quad(code - kWaveCodeOffset);
+  return table;
+}();
+
+void MakeQuads(const Fixed48* band_wave, CodeQuads* quads) {
+  quads->of_code[0] = 0;
+  for (int b = 1; b <= kLastBandIndex; ++b) quads->of_code[b] = Quad(FixedBandColour(band_wave[b]));
+  std::memcpy(&quads->of_code[kLastBandIndex + 1], &kWaveQuads, sizeof kWaveQuads);
+}
+
+// Every cell of rows 1..99 takes its band index, once: what the waves paint over is put back.
+void CodeField(std::uint8_t (*field)[kFieldRows]) {
+  for (int h = 1; h <= kTerrainColumns; ++h)
+    std::memcpy(&field[h][1], kBandIndices.of_cell[h - 1], kTerrainRows - 1);
+}
+
+// The block's rows of one column take their band colours, two cells' colours put together in AL
+// and AH and stored as one word: GCC does not write to AH by itself.
+void FillBlockColumn(const std::uint8_t* index, const CodeQuads* quads, std::uint8_t* cells) {
+  asm volatile(
+      ".set zorva_pair, 0\n\t"
+      ".rept %c[pairs]\n\t"
+      "movzbl zorva_pair(%[index]), %%ebx\n\t"
+      "movb (%[quads],%%ebx,4), %%al\n\t"
+      "movzbl zorva_pair+1(%[index]), %%ebx\n\t"
+      "movb (%[quads],%%ebx,4), %%ah\n\t"
+      "movw %%ax, zorva_pair(%[cells])\n\t"
+      ".set zorva_pair, zorva_pair+2\n\t"
+      ".endr"
+      :
+      : [index] "r"(index), [quads] "r"(quads), [cells] "r"(cells),
+        [pairs] "i"((kTerrainRows - kBlockFirstRow + 1) / 2)
+      : "eax", "ebx", "memory");
+}
+
+void FillColours(std::uint8_t (*field)[kFieldRows], const CodeQuads* quads) {
+  for (int h = 1; h <= kTerrainColumns; ++h) {
+    const std::uint8_t* index = kBandIndices.of_cell[h - 1];
+    if (h >= kFirstBannerColumn && h <= kLastBannerColumn) {
+      FillBlockColumn(&index[kBlockFirstRow - 1], quads, &field[h][kBlockFirstRow]);
+    } else {
+      field[h][kTerrainRows] = static_cast<std::uint8_t>(quads->of_code[index[kTerrainRows - 1]]);
+    }
+  }
+}
+
+// The wave colours in 32-bit words, as a term of the column less a term of the row: the column's
+// term is kCodeBase less its raised high word, the row's its high word, both shifted left by
+// kTermShift, so that the difference's top byte is the code of the sum of the high words less one.
+// That is the code of the sum itself where its bits below the unit, which the carry from the low
+// words may raise by one, are neither all ones nor all zeros; the bits 12..23 of the difference
+// are then not all zeros.
+constexpr int kTermShift = 24 - kWaveUnitHighBits;
+constexpr std::uint32_t kCodeBase =
+    (std::uint32_t{81 + kWaveCodeOffset + 1} << 24) + (std::uint32_t{1} << kTermShift) - 1;
+constexpr std::uint32_t kNearUnit = 0x00FFF000;
+static_assert(kNearUnit >> (kTermShift + 1) == (std::uint32_t{1} << kWaveUnitHighBits) / 2 - 1);
+
+std::uint32_t ColumnTerm(RaisedSum column) {
+  return kCodeBase - (static_cast<std::uint32_t>(column.high) << kTermShift);
+}
+
+std::uint8_t WaveCode(RaisedSum column, std::uint32_t column_term, std::uint32_t row_term,
+                      const Fixed48& row_wave) {
+  const std::uint32_t difference = column_term - row_term;
+  if (__builtin_expect((difference & kNearUnit) == 0, 0))
+    return static_cast<std::uint8_t>(WaveColourRaised(AddRowWave(column, row_wave)) +
+                                     kWaveCodeOffset);
+  return static_cast<std::uint8_t>(difference >> 24);
+}
+
+// A deep sum's colour is 97, its difference at least kDeepDifference; below it a sum is not deep.
+// At it, a sum is deep but where the difference is near a unit, and the sum decides.
+constexpr std::uint32_t kDeepDifference = std::uint32_t{97 + kWaveCodeOffset} << 24;
+bool IsDeepCode(RaisedSum column, std::uint32_t column_term, std::uint32_t row_term,
+                const Fixed48& row_wave) {
+  const std::uint32_t difference = column_term - row_term;
+  if (__builtin_expect((difference & kNearUnit) == 0, 0))
+    return IsDeepRaised(AddRowWave(column, row_wave));
+  return true;
+}
+
+static_assert(kLastWaveRow % 8 == 1, "the groups of eight end one row before the last");
+
+// As PaintWavesFixed: the mask's cells in groups of eight, and only in a column whose sum with
+// the lowest row wave is deep, the deep cells the mask leaves out, which the next frame puts back.
+void PaintCodedWaves(std::uint8_t (*field)[kFieldRows], const std::uint8_t (*mask)[kFieldRows],
+                     const Fixed48* column_wave, const Fixed48* row_wave) {
+  static bool painted_deep[kFieldColumns];
+  const Fixed48 lowest_row_wave = LowestRowWave(row_wave, 1, kLastWaveRow);
+  std::uint32_t row_terms[kLastWaveRow + 1];
+  for (int j = 1; j <= kLastWaveRow; ++j) row_terms[j] = HighWord(row_wave[j]) << kTermShift;
+  for (int h = 1; h <= kTerrainColumns; ++h) {
+    const RaisedSum column = RaiseColumn(column_wave[h]);
+    const std::uint32_t column_term = ColumnTerm(column);
+    std::uint8_t* cells = field[h];
+    const std::uint8_t* flags = mask[h];
+    if (painted_deep[h]) std::memcpy(&cells[1], kBandIndices.of_cell[h - 1], kLastWaveRow);
+    const bool deep = IsDeepFixed(column_wave[h] + lowest_row_wave);
+    painted_deep[h] = deep;
+#pragma GCC unroll 8
+    for (int group = 1; group < kLastWaveRow; group += 8) {
+      std::uint32_t low_flags, high_flags;
+      std::memcpy(&low_flags, &flags[group], sizeof low_flags);
+      std::memcpy(&high_flags, &flags[group + 4], sizeof high_flags);
+      if ((low_flags | high_flags) == 0) continue;
+#pragma GCC unroll 8
+      for (int j = group; j < group + 8; ++j) {
+        if (flags[j] != 0) cells[j] = WaveCode(column, column_term, row_terms[j], row_wave[j]);
+      }
+    }
+    if (flags[kLastWaveRow] != 0)
+      cells[kLastWaveRow] =
+          WaveCode(column, column_term, row_terms[kLastWaveRow], row_wave[kLastWaveRow]);
+    if (!deep) continue;
+    // The difference reaches kDeepDifference where the row's term is at most this; the terms
+    // are within 2^28 of 0 and of kCodeBase, so the comparison of signed words decides.
+    const auto deepest_row_term = static_cast<std::int32_t>(column_term - kDeepDifference);
+    for (int j = 1; j <= kLastWaveRow; ++j) {
+      if (static_cast<std::int32_t>(row_terms[j]) <= deepest_row_term && flags[j] == 0 &&
+          IsDeepCode(column, column_term, row_terms[j], row_wave[j]))
+        cells[j] = WaveCode(column, column_term, row_terms[j], row_wave[j]);
+    }
+  }
+}
+
+// A cell row spread straight into a far segment, through FS, at both of its pixel rows, unrolled
+// whole: a loop's steps cost as much as a tenth of the stores. Each cell's colour as a word of
+// four comes from the table by its code, or, in the banner's block, by a multiplication of its
+// colour, which costs an instruction like any other; it is stored at its first pixel of each row,
+// the next cell's word replacing its fourth byte; the last cell is stored byte by byte, the two
+// pixels right of the picture left as they are. With kPicksInset the inset's cells are picked on
+// the way into the row at other, and the second row lies right below the first; without, other
+// is the second row.
+// Kept out of line: the rows of a three share two copies.
+template <bool kPicksInset, bool kBlock>
+__attribute__((noinline)) void SpreadCodedRow(const std::uint8_t* cell, const CodeQuads* quads,
+                                              std::uint16_t segment, std::uint32_t row,
+                                              std::uint32_t other) {
+  asm volatile(
+      "movw %[segment], %%fs\n\t"
+      ".set zorva_cell, 0\n\t"
+      ".rept %c[words]\n\t"
+      ".if %c[block] && zorva_cell >= %c[first] && zorva_cell <= %c[last]\n\t"
+      "movzbl zorva_cell*%c[stride](%[cell]), %%eax\n\t"
+      "imull $0x01010101, %%eax, %%eax\n\t"
+      ".else\n\t"
+      "movzbl zorva_cell*%c[stride](%[cell]), %%ebx\n\t"
+      "movl (%[quads],%%ebx,4), %%eax\n\t"
+      ".endif\n\t"
+      "movl %%eax, %%fs:zorva_cell*3(%[row])\n\t"
+      ".if %c[picks]\n\t"
+      "movl %%eax, %%fs:zorva_cell*3+%c[width](%[row])\n\t"
+      ".if zorva_cell %% 2 == 0\n\t"
+      "movb %%al, zorva_cell/2(%[other])\n\t"
+      ".endif\n\t"
+      ".else\n\t"
+      "movl %%eax, %%fs:zorva_cell*3(%[other])\n\t"
+      ".endif\n\t"
+      ".set zorva_cell, zorva_cell+1\n\t"
+      ".endr\n\t"
+      "movzbl zorva_cell*%c[stride](%[cell]), %%ebx\n\t"
+      "movl (%[quads],%%ebx,4), %%eax\n\t"
+      "movw %%ax, %%fs:zorva_cell*3(%[row])\n\t"
+      "movb %%al, %%fs:zorva_cell*3+2(%[row])\n\t"
+      ".if %c[picks]\n\t"
+      "movw %%ax, %%fs:zorva_cell*3+%c[width](%[row])\n\t"
+      "movb %%al, %%fs:zorva_cell*3+%c[width]+2(%[row])\n\t"
+      "movb %%al, (zorva_cell+1)/2(%[other])\n\t"
+      ".else\n\t"
+      "movw %%ax, %%fs:zorva_cell*3(%[other])\n\t"
+      "movb %%al, %%fs:zorva_cell*3+2(%[other])\n\t"
+      ".endif"
+      :
+      : [cell] "r"(cell), [quads] "r"(quads), [row] "r"(row), [other] "r"(other),
+        [segment] "rm"(segment), [words] "i"(kTerrainColumns - 1), [stride] "i"(kFieldRows),
+        [width] "i"(kSurfaceWidth), [picks] "i"(kPicksInset), [block] "i"(kBlock),
+        [first] "i"(kFirstBannerColumn - 1), [last] "i"(kLastBannerColumn - 1)
+      : "eax", "ebx", "memory");
+}
+
+// Three cell rows from j, the middle one picking an inset row, so that no row asks which it is;
+// the last cell row, 99, shows in one pixel row alone.
+template <bool kBlock>
+void SpreadThree(const std::uint8_t (*field)[kFieldRows], int j, const CodeQuads& quads,
+                 std::uint16_t segment, std::uint8_t* inset_row) {
+  const auto row = static_cast<std::uint32_t>((2 * j + 1) * kSurfaceWidth);
+  const std::uint32_t middle = row + 2 * kSurfaceWidth;
+  const std::uint32_t last = row + 4 * kSurfaceWidth;
+  const bool last_shows_twice = j + 2 < kTerrainRows - 1;
+  SpreadCodedRow<false, kBlock>(&field[1][j], &quads, segment, row, row + kSurfaceWidth);
+  SpreadCodedRow<true, kBlock>(
+      &field[1][j + 1], &quads, segment, middle,
+      static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(inset_row)));
+  SpreadCodedRow<false, kBlock>(&field[1][j + 2], &quads, segment, last,
+                                last_shows_twice ? last + kSurfaceWidth : last);
+}
+
+}  // namespace
+
+void PaintCodedField(std::uint8_t (*field)[kFieldRows], const std::uint8_t (*mask)[kFieldRows],
+                     const Fixed48* band_wave, const Fixed48* column_wave, const Fixed48* row_wave,
+                     CodeQuads* quads) {
+  static bool coded = false;
+  if (!coded) {
+    CodeField(field);
+    coded = true;
+  }
+  MakeQuads(band_wave, quads);
+  FillColours(field, quads);
+  PaintCodedWaves(field, mask, column_wave, row_wave);
+}
+
+void SpreadCodedField(const std::uint8_t (*field)[kFieldRows], const CodeQuads& quads,
+                      std::uint16_t segment, std::uint8_t (*inset)[kInsetWidth]) {
+  static_assert((kTerrainRows - 1) % 3 == 0 && kTerrainRows - 1 <= 3 * (kInsetHeight - 1));
+  for (int j = 1; j < kBlockFirstRow; j += 3)
+    SpreadThree<false>(field, j, quads, segment, inset[j / 3]);
+  for (int j = kBlockFirstRow; j < kTerrainRows; j += 3)
+    SpreadThree<true>(field, j, quads, segment, inset[j / 3]);
+}
+
+#endif
