@@ -2,6 +2,7 @@
 
 #if ZORVA_FIXED_POINT_ONLY && defined(__i386__)
 
+#include <climits>
 #include <cstring>
 
 #include "core/band_indices.h"
@@ -110,46 +111,125 @@ bool IsDeepCode(RaisedSum column, std::uint32_t column_term, std::uint32_t row_t
   return true;
 }
 
-static_assert(kLastWaveRow % 8 == 1, "the groups of eight end one row before the last");
+// The mask's cells of a column lie in rows first..last (none where first > last). They are whole
+// where every row between is set, as the ripple's are: those rows are then painted without a look
+// at the mask, four to a step.
+struct MaskRun {
+  std::uint8_t first, last;
+  bool whole;
+};
+struct MaskRuns {
+  MaskRun of_column[kFieldColumns];
+};
+MaskRuns g_mask_runs;
 
-// As PaintWavesFixed: the mask's cells in groups of eight, and only in a column whose sum with
-// the lowest row wave is deep, the deep cells the mask leaves out, which the next frame puts back.
+void FindMaskRuns(const std::uint8_t (*mask)[kFieldRows]) {
+  for (int h = 1; h <= kTerrainColumns; ++h) {
+    int first = kLastWaveRow + 1, last = 0, count = 0;
+    for (int j = 1; j <= kLastWaveRow; ++j) {
+      if (mask[h][j] == 0) continue;
+      if (first > j) first = j;
+      last = j;
+      ++count;
+    }
+    g_mask_runs.of_column[h] = {static_cast<std::uint8_t>(first), static_cast<std::uint8_t>(last),
+                                count == last - first + 1};
+  }
+}
+
+// What a column paints, its sum's column terms and where the rows' terms and waves are.
+struct ColumnWaves {
+  RaisedSum column;
+  std::uint32_t column_term;
+  const std::uint32_t* row_terms;
+  const Fixed48* row_wave;
+};
+
+std::uint8_t WaveCode(const ColumnWaves& waves, int j) {
+  return WaveCode(waves.column, waves.column_term, waves.row_terms[j], waves.row_wave[j]);
+}
+
+void PaintRun(const ColumnWaves& waves, const MaskRun& run, const std::uint8_t* flags,
+              std::uint8_t* cells) {
+  int j = run.first;
+  if (!run.whole) {
+    for (; j <= run.last; ++j) {
+      if (flags[j] != 0) cells[j] = WaveCode(waves, j);
+    }
+    return;
+  }
+  for (; j + 3 <= run.last; j += 4) {
+    cells[j] = WaveCode(waves, j);
+    cells[j + 1] = WaveCode(waves, j + 1);
+    cells[j + 2] = WaveCode(waves, j + 2);
+    cells[j + 3] = WaveCode(waves, j + 3);
+  }
+  for (; j <= run.last; ++j) cells[j] = WaveCode(waves, j);
+}
+
+// The difference reaches kDeepDifference where the row's term is at most the column's deepest row
+// term; the terms are within 2^28 of 0 and of kCodeBase, so the comparison of signed words decides.
+std::int32_t DeepestRowTerm(std::uint32_t column_term) {
+  return static_cast<std::int32_t>(column_term - kDeepDifference);
+}
+
+ColumnWaves WavesOfColumn(const Fixed48* column_wave, int h, const std::uint32_t* row_terms,
+                          const Fixed48* row_wave) {
+  const RaisedSum column = RaiseColumn(column_wave[h]);
+  return {column, ColumnTerm(column), row_terms, row_wave};
+}
+
+// As PaintWavesFixed: the mask's cells, and the deep cells the mask leaves out, which the next
+// frame puts back. Those lie only in the columns and rows whose terms can reach the deep sums: the
+// columns whose deepest row term the lowest row term reaches, the rows whose term the deepest of
+// those columns reaches.
 void PaintCodedWaves(std::uint8_t (*field)[kFieldRows], const std::uint8_t (*mask)[kFieldRows],
                      const Fixed48* column_wave, const Fixed48* row_wave) {
   static bool painted_deep[kFieldColumns];
-  const Fixed48 lowest_row_wave = LowestRowWave(row_wave, 1, kLastWaveRow);
   std::uint32_t row_terms[kLastWaveRow + 1];
-  for (int j = 1; j <= kLastWaveRow; ++j) row_terms[j] = HighWord(row_wave[j]) << kTermShift;
+  std::int32_t lowest_row_term = INT32_MAX;
+  for (int j = 1; j <= kLastWaveRow; ++j) {
+    row_terms[j] = HighWord(row_wave[j]) << kTermShift;
+    if (static_cast<std::int32_t>(row_terms[j]) < lowest_row_term)
+      lowest_row_term = static_cast<std::int32_t>(row_terms[j]);
+  }
+  std::uint8_t deep_columns[kTerrainColumns];
+  int deep_column_count = 0;
+  std::int32_t deepest_row_term = INT32_MIN;
   for (int h = 1; h <= kTerrainColumns; ++h) {
-    const RaisedSum column = RaiseColumn(column_wave[h]);
-    const std::uint32_t column_term = ColumnTerm(column);
     std::uint8_t* cells = field[h];
-    const std::uint8_t* flags = mask[h];
-    if (painted_deep[h]) std::memcpy(&cells[1], kBandIndices.of_cell[h - 1], kLastWaveRow);
-    const bool deep = IsDeepFixed(column_wave[h] + lowest_row_wave);
-    painted_deep[h] = deep;
-#pragma GCC unroll 8
-    for (int group = 1; group < kLastWaveRow; group += 8) {
-      std::uint32_t low_flags, high_flags;
-      std::memcpy(&low_flags, &flags[group], sizeof low_flags);
-      std::memcpy(&high_flags, &flags[group + 4], sizeof high_flags);
-      if ((low_flags | high_flags) == 0) continue;
-#pragma GCC unroll 8
-      for (int j = group; j < group + 8; ++j) {
-        if (flags[j] != 0) cells[j] = WaveCode(column, column_term, row_terms[j], row_wave[j]);
-      }
+    if (painted_deep[h]) {
+      std::memcpy(&cells[1], kBandIndices.of_cell[h - 1], kLastWaveRow);
+      painted_deep[h] = false;
     }
-    if (flags[kLastWaveRow] != 0)
-      cells[kLastWaveRow] =
-          WaveCode(column, column_term, row_terms[kLastWaveRow], row_wave[kLastWaveRow]);
-    if (!deep) continue;
-    // The difference reaches kDeepDifference where the row's term is at most this; the terms
-    // are within 2^28 of 0 and of kCodeBase, so the comparison of signed words decides.
-    const auto deepest_row_term = static_cast<std::int32_t>(column_term - kDeepDifference);
-    for (int j = 1; j <= kLastWaveRow; ++j) {
-      if (static_cast<std::int32_t>(row_terms[j]) <= deepest_row_term && flags[j] == 0 &&
-          IsDeepCode(column, column_term, row_terms[j], row_wave[j]))
-        cells[j] = WaveCode(column, column_term, row_terms[j], row_wave[j]);
+    const ColumnWaves waves = WavesOfColumn(column_wave, h, row_terms, row_wave);
+    const MaskRun& run = g_mask_runs.of_column[h];
+    if (run.first <= run.last) PaintRun(waves, run, mask[h], cells);
+    const std::int32_t deepest = DeepestRowTerm(waves.column_term);
+    if (lowest_row_term <= deepest) {
+      deep_columns[deep_column_count++] = static_cast<std::uint8_t>(h);
+      if (deepest > deepest_row_term) deepest_row_term = deepest;
+    }
+  }
+  if (deep_column_count == 0) return;
+  std::uint8_t deep_rows[kLastWaveRow];
+  int deep_row_count = 0;
+  for (int j = 1; j <= kLastWaveRow; ++j) {
+    if (static_cast<std::int32_t>(row_terms[j]) <= deepest_row_term)
+      deep_rows[deep_row_count++] = static_cast<std::uint8_t>(j);
+  }
+  for (int c = 0; c < deep_column_count; ++c) {
+    const int h = deep_columns[c];
+    const ColumnWaves waves = WavesOfColumn(column_wave, h, row_terms, row_wave);
+    const std::int32_t deepest = DeepestRowTerm(waves.column_term);
+    const std::uint8_t* flags = mask[h];
+    for (int r = 0; r < deep_row_count; ++r) {
+      const int j = deep_rows[r];
+      if (static_cast<std::int32_t>(row_terms[j]) <= deepest && flags[j] == 0 &&
+          IsDeepCode(waves.column, waves.column_term, row_terms[j], row_wave[j])) {
+        field[h][j] = WaveCode(waves, j);
+        painted_deep[h] = true;
+      }
     }
   }
 }
@@ -234,6 +314,7 @@ void PaintCodedField(std::uint8_t (*field)[kFieldRows], const std::uint8_t (*mas
   static bool coded = false;
   if (!coded) {
     CodeField(field);
+    FindMaskRuns(mask);
     coded = true;
   }
   MakeQuads(band_wave, quads);

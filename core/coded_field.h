@@ -7,8 +7,9 @@
 // a half instructions a cell. The banner's block, columns 8..48 of rows 73..100, and row 100 hold
 // colours, taken from the table for the emboss and the inset.
 //
-// The waves are painted as PaintWavesFixed paints them, in 32-bit words, the colour's byte being
-// the top byte of one subtraction (below).
+// The wave colours are decided as PaintWavesFixed decides them, in 32-bit words, each code being
+// the top byte of one subtraction; the mask's cells of a column are one run of rows, found once,
+// and painted without a look at the mask.
 #include <cstdint>
 
 #include "core/cell_kernels.h"
