@@ -234,12 +234,13 @@ void PaintCodedWaves(std::uint8_t (*field)[kFieldRows], const std::uint8_t (*mas
   }
 }
 
-// A cell row spread straight into a far segment, through FS, at both of its pixel rows, unrolled
-// whole: a loop's steps cost as much as a tenth of the stores. Each cell's colour as a word of
-// four comes from the table by its code, or, in the banner's block, by a multiplication of its
-// colour, which costs an instruction like any other; it is stored at its first pixel of each row,
-// the next cell's word replacing its fourth byte; the last cell is stored byte by byte, the two
-// pixels right of the picture left as they are. With kPicksInset the inset's cells are picked on
+// A cell row spread straight into a far segment, through FS, unrolled whole: a loop's steps cost
+// as much as a tenth of the stores. Each cell's colour as a word of four comes from the table by
+// its code, or, in the banner's block, by a multiplication of its colour, which costs an
+// instruction like any other; it is stored at the cell's first pixel, the next cell's word
+// replacing its fourth byte; the last cell is stored byte by byte, the two pixels right of the
+// picture left as they are. The row is then moved to the second pixel row by REP MOVSD, a
+// repetition costing less than a store a cell. With kPicksInset the inset's cells are picked on
 // the way into the row at other, and the second row lies right below the first; without, other
 // is the second row.
 // Kept out of line: the rows of a three share two copies.
@@ -247,6 +248,7 @@ template <bool kPicksInset, bool kBlock>
 __attribute__((noinline)) void SpreadCodedRow(const std::uint8_t* cell, const CodeQuads* quads,
                                               std::uint16_t segment, std::uint32_t row,
                                               std::uint32_t other) {
+  static_assert(kTerrainWidth % 4 == 2);
   asm volatile(
       "movw %[segment], %%fs\n\t"
       ".set zorva_cell, 0\n\t"
@@ -259,13 +261,8 @@ __attribute__((noinline)) void SpreadCodedRow(const std::uint8_t* cell, const Co
       "movl (%[quads],%%ebx,4), %%eax\n\t"
       ".endif\n\t"
       "movl %%eax, %%fs:zorva_cell*3(%[row])\n\t"
-      ".if %c[picks]\n\t"
-      "movl %%eax, %%fs:zorva_cell*3+%c[width](%[row])\n\t"
-      ".if zorva_cell %% 2 == 0\n\t"
+      ".if %c[picks] && (zorva_cell %% 2 == 0)\n\t"
       "movb %%al, zorva_cell/2(%[other])\n\t"
-      ".endif\n\t"
-      ".else\n\t"
-      "movl %%eax, %%fs:zorva_cell*3(%[other])\n\t"
       ".endif\n\t"
       ".set zorva_cell, zorva_cell+1\n\t"
       ".endr\n\t"
@@ -274,23 +271,26 @@ __attribute__((noinline)) void SpreadCodedRow(const std::uint8_t* cell, const Co
       "movw %%ax, %%fs:zorva_cell*3(%[row])\n\t"
       "movb %%al, %%fs:zorva_cell*3+2(%[row])\n\t"
       ".if %c[picks]\n\t"
-      "movw %%ax, %%fs:zorva_cell*3+%c[width](%[row])\n\t"
-      "movb %%al, %%fs:zorva_cell*3+%c[width]+2(%[row])\n\t"
       "movb %%al, (zorva_cell+1)/2(%[other])\n\t"
-      ".else\n\t"
-      "movw %%ax, %%fs:zorva_cell*3(%[other])\n\t"
-      "movb %%al, %%fs:zorva_cell*3+2(%[other])\n\t"
-      ".endif"
-      :
-      : [cell] "r"(cell), [quads] "r"(quads), [row] "r"(row), [other] "r"(other),
-        [segment] "rm"(segment), [words] "i"(kTerrainColumns - 1), [stride] "i"(kFieldRows),
-        [width] "i"(kSurfaceWidth), [picks] "i"(kPicksInset), [block] "i"(kBlock),
+      "leal %c[width](%[row]), %[other]\n\t"
+      ".endif\n\t"
+      "pushw %%es\n\t"
+      "pushw %%fs\n\t"
+      "popw %%es\n\t"
+      "movl $%c[dwords], %%ecx\n\t"
+      "rep movsl %%fs:(%[row]), %%es:(%[other])\n\t"
+      "movsw %%fs:(%[row]), %%es:(%[other])\n\t"
+      "popw %%es"
+      : [row] "+S"(row), [other] "+D"(other)
+      : [cell] "r"(cell), [quads] "r"(quads), [segment] "rm"(segment),
+        [words] "i"(kTerrainColumns - 1), [stride] "i"(kFieldRows), [width] "i"(kSurfaceWidth),
+        [dwords] "i"(kTerrainWidth / 4), [picks] "i"(kPicksInset), [block] "i"(kBlock),
         [first] "i"(kFirstBannerColumn - 1), [last] "i"(kLastBannerColumn - 1)
-      : "eax", "ebx", "memory");
+      : "eax", "ebx", "ecx", "memory");
 }
 
 // Three cell rows from j, the middle one picking an inset row, so that no row asks which it is;
-// the last cell row, 99, shows in one pixel row alone.
+// the last cell row, 99, shows in one pixel row alone, moved onto itself.
 template <bool kBlock>
 void SpreadThree(const std::uint8_t (*field)[kFieldRows], int j, const CodeQuads& quads,
                  std::uint16_t segment, std::uint8_t* inset_row) {
