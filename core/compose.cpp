@@ -67,6 +67,9 @@ ColumnBits ColumnBitsWord(std::uint64_t row, int word) {
 void EmbossBannerCells(const std::uint64_t* columns) {
   // Pixel r's rows j, j + 1 and the row j + 2 below them still hold their band colours when its
   // cells come: the cells above changed only rows up to j and gave row j its colour back.
+#if ZORVA_FIXED_POINT_ONLY
+#pragma GCC unroll 8
+#endif
   for (int r = 0; r < kBannerPixelRows - 1; ++r) {
     const int j = kFirstBannerRow + 2 * r;
     for (int word = 0; word < kColumnBitsWords; ++word) {
