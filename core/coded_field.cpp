@@ -87,28 +87,47 @@ constexpr std::uint32_t kCodeBase =
 constexpr std::uint32_t kNearUnit = 0x00FFF000;
 static_assert(kNearUnit >> (kTermShift + 1) == (std::uint32_t{1} << kWaveUnitHighBits) / 2 - 1);
 
-std::uint32_t ColumnTerm(RaisedSum column) {
-  return kCodeBase - (static_cast<std::uint32_t>(column.high) << kTermShift);
+// The half unit that raises a column wave has no low word: it adds to the high word alone.
+constexpr int kHalfUnitHighBit = kWaveUnitBits - 1 - 32;
+static_assert(kHalfUnitHighBit >= 0);
+constexpr std::uint32_t kColumnTermBase =
+    kCodeBase - (std::uint32_t{1} << (kHalfUnitHighBit + kTermShift));
+
+std::uint32_t ColumnTerm(Fixed48 column_wave) {
+  return kColumnTermBase - (HighWord(column_wave) << kTermShift);
 }
 
-std::uint8_t WaveCode(RaisedSum column, std::uint32_t column_term, std::uint32_t row_term,
-                      const Fixed48& row_wave) {
+// Where the difference is near a unit, the sum itself decides, out of the way of the common path.
+__attribute__((noinline)) std::uint8_t SumWaveCode(const Fixed48* column_wave,
+                                                   const Fixed48* row_wave) {
+  return static_cast<std::uint8_t>(FixedWaveColour(*column_wave + *row_wave) + kWaveCodeOffset);
+}
+
+__attribute__((noinline)) bool IsSumDeep(const Fixed48* column_wave, const Fixed48* row_wave) {
+  return IsDeepFixed(*column_wave + *row_wave);
+}
+
+std::uint8_t WaveCode(std::uint32_t column_term, std::uint32_t row_term, const Fixed48* column_wave,
+                      const Fixed48* row_wave) {
   const std::uint32_t difference = column_term - row_term;
-  if (__builtin_expect((difference & kNearUnit) == 0, 0))
-    return static_cast<std::uint8_t>(WaveColourRaised(AddRowWave(column, row_wave)) +
-                                     kWaveCodeOffset);
+  if (__builtin_expect((difference & kNearUnit) == 0, 0)) return SumWaveCode(column_wave, row_wave);
   return static_cast<std::uint8_t>(difference >> 24);
 }
 
 // A deep sum's colour is 97, its difference at least kDeepDifference; below it a sum is not deep.
 // At it, a sum is deep but where the difference is near a unit, and the sum decides.
 constexpr std::uint32_t kDeepDifference = std::uint32_t{97 + kWaveCodeOffset} << 24;
-bool IsDeepCode(RaisedSum column, std::uint32_t column_term, std::uint32_t row_term,
-                const Fixed48& row_wave) {
+bool IsDeepCode(std::uint32_t column_term, std::uint32_t row_term, const Fixed48* column_wave,
+                const Fixed48* row_wave) {
   const std::uint32_t difference = column_term - row_term;
-  if (__builtin_expect((difference & kNearUnit) == 0, 0))
-    return IsDeepRaised(AddRowWave(column, row_wave));
+  if (__builtin_expect((difference & kNearUnit) == 0, 0)) return IsSumDeep(column_wave, row_wave);
   return true;
+}
+
+// The difference reaches kDeepDifference where the row's term is at most the column's deepest row
+// term; the terms are within 2^28 of 0 and of kCodeBase, so the comparison of signed words decides.
+std::int32_t DeepestRowTerm(std::uint32_t column_term) {
+  return static_cast<std::int32_t>(column_term - kDeepDifference);
 }
 
 // The mask's cells of a column lie in rows first..last (none where first > last). They are whole
@@ -137,47 +156,46 @@ void FindMaskRuns(const std::uint8_t (*mask)[kFieldRows]) {
   }
 }
 
-// What a column paints, its sum's column terms and where the rows' terms and waves are.
-struct ColumnWaves {
-  RaisedSum column;
-  std::uint32_t column_term;
-  const std::uint32_t* row_terms;
-  const Fixed48* row_wave;
-};
+// A whole run is painted from its end back, entered by its length into one unrolled sequence of
+// the rows, as many as a run can hold, with no step to count.
+#define ZORVA_RUN_CELL(k)                                                                     \
+  case (k):                                                                                   \
+    end[-(k)] = WaveCode(column_term, row_terms_end[-(k)], column_wave, &row_wave_end[-(k)]); \
+    [[fallthrough]];
+#define ZORVA_RUN_CELLS4(k) \
+  ZORVA_RUN_CELL(k) ZORVA_RUN_CELL(k - 1) ZORVA_RUN_CELL(k - 2) ZORVA_RUN_CELL(k - 3)
+#define ZORVA_RUN_CELLS8(k) ZORVA_RUN_CELLS4(k) ZORVA_RUN_CELLS4(k - 4)
+static_assert(kLastWaveRow == 65, "the sequence holds 65 rows");
 
-std::uint8_t WaveCode(const ColumnWaves& waves, int j) {
-  return WaveCode(waves.column, waves.column_term, waves.row_terms[j], waves.row_wave[j]);
-}
-
-void PaintRun(const ColumnWaves& waves, const MaskRun& run, const std::uint8_t* flags,
+void PaintRun(const MaskRun& run, const std::uint8_t* flags, std::uint32_t column_term,
+              const std::uint32_t* row_terms, const Fixed48* column_wave, const Fixed48* row_wave,
               std::uint8_t* cells) {
-  int j = run.first;
   if (!run.whole) {
-    for (; j <= run.last; ++j) {
-      if (flags[j] != 0) cells[j] = WaveCode(waves, j);
+    for (int j = run.first; j <= run.last; ++j) {
+      if (flags[j] != 0) cells[j] = WaveCode(column_term, row_terms[j], column_wave, &row_wave[j]);
     }
     return;
   }
-  for (; j + 3 <= run.last; j += 4) {
-    cells[j] = WaveCode(waves, j);
-    cells[j + 1] = WaveCode(waves, j + 1);
-    cells[j + 2] = WaveCode(waves, j + 2);
-    cells[j + 3] = WaveCode(waves, j + 3);
+  std::uint8_t* const end = &cells[run.last + 1];
+  const std::uint32_t* const row_terms_end = &row_terms[run.last + 1];
+  const Fixed48* const row_wave_end = &row_wave[run.last + 1];
+  switch (run.last - run.first + 1) {
+    ZORVA_RUN_CELL(65)
+    ZORVA_RUN_CELLS8(64)
+    ZORVA_RUN_CELLS8(56)
+    ZORVA_RUN_CELLS8(48)
+    ZORVA_RUN_CELLS8(40)
+    ZORVA_RUN_CELLS8(32)
+    ZORVA_RUN_CELLS8(24)
+    ZORVA_RUN_CELLS8(16)
+    ZORVA_RUN_CELLS8(8)
+    default:
+      break;
   }
-  for (; j <= run.last; ++j) cells[j] = WaveCode(waves, j);
 }
-
-// The difference reaches kDeepDifference where the row's term is at most the column's deepest row
-// term; the terms are within 2^28 of 0 and of kCodeBase, so the comparison of signed words decides.
-std::int32_t DeepestRowTerm(std::uint32_t column_term) {
-  return static_cast<std::int32_t>(column_term - kDeepDifference);
-}
-
-ColumnWaves WavesOfColumn(const Fixed48* column_wave, int h, const std::uint32_t* row_terms,
-                          const Fixed48* row_wave) {
-  const RaisedSum column = RaiseColumn(column_wave[h]);
-  return {column, ColumnTerm(column), row_terms, row_wave};
-}
+#undef ZORVA_RUN_CELLS8
+#undef ZORVA_RUN_CELLS4
+#undef ZORVA_RUN_CELL
 
 // As PaintWavesFixed: the mask's cells, and the deep cells the mask leaves out, which the next
 // frame puts back. Those lie only in the columns and rows whose terms can reach the deep sums: the
@@ -197,15 +215,15 @@ void PaintCodedWaves(std::uint8_t (*field)[kFieldRows], const std::uint8_t (*mas
   int deep_column_count = 0;
   std::int32_t deepest_row_term = INT32_MIN;
   for (int h = 1; h <= kTerrainColumns; ++h) {
-    std::uint8_t* cells = field[h];
     if (painted_deep[h]) {
-      std::memcpy(&cells[1], kBandIndices.of_cell[h - 1], kLastWaveRow);
+      std::memcpy(&field[h][1], kBandIndices.of_cell[h - 1], kLastWaveRow);
       painted_deep[h] = false;
     }
-    const ColumnWaves waves = WavesOfColumn(column_wave, h, row_terms, row_wave);
+    const std::uint32_t column_term = ColumnTerm(column_wave[h]);
     const MaskRun& run = g_mask_runs.of_column[h];
-    if (run.first <= run.last) PaintRun(waves, run, mask[h], cells);
-    const std::int32_t deepest = DeepestRowTerm(waves.column_term);
+    if (run.first <= run.last)
+      PaintRun(run, mask[h], column_term, row_terms, &column_wave[h], row_wave, field[h]);
+    const std::int32_t deepest = DeepestRowTerm(column_term);
     if (lowest_row_term <= deepest) {
       deep_columns[deep_column_count++] = static_cast<std::uint8_t>(h);
       if (deepest > deepest_row_term) deepest_row_term = deepest;
@@ -220,14 +238,13 @@ void PaintCodedWaves(std::uint8_t (*field)[kFieldRows], const std::uint8_t (*mas
   }
   for (int c = 0; c < deep_column_count; ++c) {
     const int h = deep_columns[c];
-    const ColumnWaves waves = WavesOfColumn(column_wave, h, row_terms, row_wave);
-    const std::int32_t deepest = DeepestRowTerm(waves.column_term);
-    const std::uint8_t* flags = mask[h];
+    const std::uint32_t column_term = ColumnTerm(column_wave[h]);
+    const std::int32_t deepest = DeepestRowTerm(column_term);
     for (int r = 0; r < deep_row_count; ++r) {
       const int j = deep_rows[r];
-      if (static_cast<std::int32_t>(row_terms[j]) <= deepest && flags[j] == 0 &&
-          IsDeepCode(waves.column, waves.column_term, row_terms[j], row_wave[j])) {
-        field[h][j] = WaveCode(waves, j);
+      if (static_cast<std::int32_t>(row_terms[j]) <= deepest && mask[h][j] == 0 &&
+          IsDeepCode(column_term, row_terms[j], &column_wave[h], &row_wave[j])) {
+        field[h][j] = WaveCode(column_term, row_terms[j], &column_wave[h], &row_wave[j]);
         painted_deep[h] = true;
       }
     }
