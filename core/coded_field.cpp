@@ -33,9 +33,26 @@ constexpr WaveQuads kWaveQuads = [] {
   return table;
 }();
 
+// The band colour in 32-bit words: the product of the wave's high word by 31, in units of 2^-16,
+// falls short of the wave's by the low word's share, below 31 units; raised by half a unit, 32 and
+// those 31 units, its colour is the byte above its low half, but where that half is below 32, and
+// the product may round the other way or be an exact half.
+constexpr std::uint32_t kBandRaise = (std::uint32_t{32} << 16) + (std::uint32_t{1} << 15) + 31;
+
+__attribute__((noinline)) std::uint32_t BandQuadOfWave(const Fixed48* wave) {
+  return Quad(FixedBandColour(*wave));
+}
+
+std::uint32_t BandQuad(const Fixed48* wave) {
+  const std::uint32_t raised =
+      static_cast<std::uint32_t>(static_cast<std::int32_t>(HighWord(*wave)) * 31) + kBandRaise;
+  if (__builtin_expect((raised & 0xFFE0) == 0, 0)) return BandQuadOfWave(wave);
+  return Quad(static_cast<std::uint8_t>(raised >> 16));
+}
+
 void MakeQuads(const Fixed48* band_wave, CodeQuads* quads) {
   quads->of_code[0] = 0;
-  for (int b = 1; b <= kLastBandIndex; ++b) quads->of_code[b] = Quad(FixedBandColour(band_wave[b]));
+  for (int b = 1; b <= kLastBandIndex; ++b) quads->of_code[b] = BandQuad(&band_wave[b]);
   std::memcpy(&quads->of_code[kLastBandIndex + 1], &kWaveQuads, sizeof kWaveQuads);
 }
 
