@@ -4,8 +4,10 @@
 
 #include <climits>
 #include <cstring>
+#include <utility>
 
 #include "core/band_indices.h"
+#include "core/banner_columns.h"
 #include "core/emboss.h"
 #include "core/fixed_frame.h"
 #include "draw/draw.h"
@@ -340,7 +342,93 @@ void SpreadThree(const std::uint8_t (*field)[kFieldRows], int j, const CodeQuads
                                 last_shows_twice ? last + kSurfaceWidth : last);
 }
 
+// One word of a pixel row's columns embossed, as EmbossBannerCells embosses them: kJ is the
+// pixel's upper row, columns the column of the word's bit 0. In an asm statement, for the
+// registers GCC spilled: about thirty instructions a set bit, where it made some fifty.
+template <int kJ>
+void EmbossWord(std::uint8_t (*columns)[kFieldRows], std::uint32_t bits) {
+  if (bits == 0) return;
+  const auto base = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(columns));
+  asm volatile(
+      "1:\n\t"
+      "bsfl %[bits], %%ecx\n\t"
+      "imull $%c[stride], %%ecx, %%esi\n\t"
+      "addl %[base], %%esi\n\t"
+      "movzbl %c[j](%%esi), %%eax\n\t"
+      "movzbl %c[lifts](%%eax), %%eax\n\t"
+      "movzbl %c[j]+1(%%esi), %%ebx\n\t"
+      "movzbl %c[lifts](%%ebx), %%ecx\n\t"
+      "movb %c[j]+2(%%esi), %%bh\n\t"
+      "testl %%eax, %%eax\n\t"
+      "jz 2f\n\t"
+      "cmpl %%eax, %%ecx\n\t"
+      "jne 2f\n\t"
+      // Both cells lift by the same rows: the grey at t, its copy into t + 1 and t + 2.
+      "leal %c[j](%%esi), %%edi\n\t"
+      "subl %%eax, %%edi\n\t"
+      "movzbl (%%edi), %%ecx\n\t"
+      "movb %c[greys](%%ecx), %%cl\n\t"
+      "movb %%cl, (%%edi)\n\t"
+      "cmpb $100, 1(%%edi)\n\t"
+      "jae 3f\n\t"
+      "movb %%cl, 1(%%edi)\n\t"
+      "3:\n\t"
+      "movb 1(%%edi), %%cl\n\t"
+      "movb %%bl, %c[j]+1(%%esi)\n\t"
+      "cmpb $100, 2(%%edi)\n\t"
+      "jae 5f\n\t"
+      "movb %%cl, 2(%%edi)\n\t"
+      "jmp 5f\n\t"
+      // Else each cell's target in turn, the lower cell's colour given back between them.
+      "2:\n\t"
+      "leal %c[j](%%esi), %%edi\n\t"
+      "subl %%eax, %%edi\n\t"
+      "movzbl (%%edi), %%eax\n\t"
+      "movb %c[greys](%%eax), %%al\n\t"
+      "movb %%al, (%%edi)\n\t"
+      "cmpb $100, 1(%%edi)\n\t"
+      "jae 4f\n\t"
+      "movb %%al, 1(%%edi)\n\t"
+      "4:\n\t"
+      "movb %%bl, %c[j]+1(%%esi)\n\t"
+      "leal %c[j]+1(%%esi), %%edi\n\t"
+      "subl %%ecx, %%edi\n\t"
+      "movzbl (%%edi), %%eax\n\t"
+      "movb %c[greys](%%eax), %%al\n\t"
+      "movb %%al, (%%edi)\n\t"
+      "cmpb $100, 1(%%edi)\n\t"
+      "jae 5f\n\t"
+      "movb %%al, 1(%%edi)\n\t"
+      "5:\n\t"
+      "movb %%bh, %c[j]+2(%%esi)\n\t"
+      "leal -1(%[bits]), %%ecx\n\t"
+      "andl %%ecx, %[bits]\n\t"
+      "jnz 1b"
+      : [bits] "+d"(bits)
+      : [base] "m"(base), [j] "i"(kJ), [stride] "i"(kFieldRows), [lifts] "i"(kLifts.of_colour),
+        [greys] "i"(kGreys.of_colour)
+      : "eax", "ebx", "ecx", "esi", "edi", "cc", "memory");
+}
+
+template <int kRow>
+void EmbossPixelRow(std::uint8_t (*field)[kFieldRows], std::uint64_t bits) {
+  constexpr int kJ = kFirstBannerRow + 2 * kRow;
+  static_assert(kJ + 2 <= kTerrainRows && kLastBannerColumn < kFirstBannerColumn + 64);
+  EmbossWord<kJ>(&field[kFirstBannerColumn], static_cast<std::uint32_t>(bits));
+  EmbossWord<kJ>(&field[kFirstBannerColumn + 32], static_cast<std::uint32_t>(bits >> 32));
+}
+
+template <int... kRows>
+void EmbossPixelRows(std::uint8_t (*field)[kFieldRows], const std::uint64_t* columns,
+                     std::integer_sequence<int, kRows...>) {
+  (EmbossPixelRow<kRows>(field, columns[kRows]), ...);
+}
+
 }  // namespace
+
+void EmbossCodedBlock(std::uint8_t (*field)[kFieldRows], const std::uint64_t* columns) {
+  EmbossPixelRows(field, columns, std::make_integer_sequence<int, kBannerPixelRows - 1>{});
+}
 
 void PaintCodedField(std::uint8_t (*field)[kFieldRows], const std::uint8_t (*mask)[kFieldRows],
                      const Fixed48* band_wave, const Fixed48* column_wave, const Fixed48* row_wave,

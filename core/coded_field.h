@@ -35,6 +35,10 @@ void PaintCodedField(std::uint8_t (*field)[kFieldRows], const std::uint8_t (*mas
                      const Fixed48* band_wave, const Fixed48* column_wave, const Fixed48* row_wave,
                      CodeQuads* quads);
 
+// The emboss of the banner's pixels but the last, which covers row 100 alone, as
+// EmbossBannerCells embosses them: columns holds a word of columns for each pixel row.
+void EmbossCodedBlock(std::uint8_t (*field)[kFieldRows], const std::uint64_t* columns);
+
 // The rows of cells 1..99 at picture rows 3..199 of the Surface segment, each at both its pixel
 // rows (99 at row 199 alone), the inset's cells picked as spread_cells picks them; the two pixels
 // right of the picture are left as they are.

@@ -39,18 +39,8 @@ using ColumnBits = std::uint64_t;
 constexpr int kColumnBitsWidth = 8 * sizeof(ColumnBits);
 constexpr int kColumnBitsWords = 64 / kColumnBitsWidth;
 
-// The 386 build takes a cell's lift from a table of 256 bytes, one instruction, where GCC tuned
-// for the 386 makes the multiplication five of shifts and adds.
+// The 386 build takes a cell's lift from a table of 256 bytes (emboss.h).
 #if ZORVA_FIXED_POINT_ONLY
-struct LiftTable {
-  std::uint8_t of_colour[256];
-};
-constexpr LiftTable kLifts = [] {
-  LiftTable table{};
-  for (int colour = 0; colour < 256; ++colour)
-    table.of_colour[colour] = static_cast<std::uint8_t>(Lift(static_cast<std::uint8_t>(colour)));
-  return table;
-}();
 int CellLift(std::uint8_t colour) {
   return kLifts.of_colour[colour];
 }
@@ -67,9 +57,9 @@ ColumnBits ColumnBitsWord(std::uint64_t row, int word) {
 void EmbossBannerCells(const std::uint64_t* columns) {
   // Pixel r's rows j, j + 1 and the row j + 2 below them still hold their band colours when its
   // cells come: the cells above changed only rows up to j and gave row j its colour back.
-#if ZORVA_FIXED_POINT_ONLY
-#pragma GCC unroll 8
-#endif
+#if ZORVA_FIXED_POINT_ONLY && defined(__i386__)
+  EmbossCodedBlock(ColourField, columns);  // the same steps, by the DOS build's own
+#else
   for (int r = 0; r < kBannerPixelRows - 1; ++r) {
     const int j = kFirstBannerRow + 2 * r;
     for (int word = 0; word < kColumnBitsWords; ++word) {
@@ -100,6 +90,7 @@ void EmbossBannerCells(const std::uint64_t* columns) {
       }
     }
   }
+#endif
   // The last pixel covers row 100 alone.
   for (int word = 0; word < kColumnBitsWords; ++word) {
     std::uint8_t(*const word_columns)[kFieldRows] =

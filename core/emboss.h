@@ -51,6 +51,20 @@ static_assert(
     }(),
     "the lift's multiplication differs from its division");
 
+#if ZORVA_FIXED_POINT_ONLY
+// The DOS build takes the lift from a table of 256 bytes, one instruction, where GCC tuned for the
+// 386 makes the multiplication five of shifts and adds.
+struct LiftTable {
+  std::uint8_t of_colour[256];
+};
+inline constexpr LiftTable kLifts = [] {
+  LiftTable table{};
+  for (int colour = 0; colour < 256; ++colour)
+    table.of_colour[colour] = static_cast<std::uint8_t>(Lift(static_cast<std::uint8_t>(colour)));
+  return table;
+}();
+#endif
+
 // Rows t and t + 1 of a column as the emboss of a cell whose colour lifts it to row t leaves them.
 inline void EmbossTarget(std::uint8_t* column, int t) {
   const std::uint8_t grey = Greyed(column[t]);
