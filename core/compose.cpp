@@ -6,6 +6,7 @@
 
 #include "core/banner_columns.h"
 #include "core/cell_kernels.h"
+#include "core/coded_field.h"
 #include "core/emboss.h"
 #include "core/emboss_memo.h"
 #include "core/fixed_frame.h"
@@ -38,18 +39,8 @@ using ColumnBits = std::uint64_t;
 constexpr int kColumnBitsWidth = 8 * sizeof(ColumnBits);
 constexpr int kColumnBitsWords = 64 / kColumnBitsWidth;
 
-// The 386 build takes a cell's lift from a table of 256 bytes, one instruction, where GCC tuned
-// for the 386 makes the multiplication five of shifts and adds.
+// The 386 build takes a cell's lift from a table of 256 bytes (emboss.h).
 #if ZORVA_FIXED_POINT_ONLY
-struct LiftTable {
-  std::uint8_t of_colour[256];
-};
-constexpr LiftTable kLifts = [] {
-  LiftTable table{};
-  for (int colour = 0; colour < 256; ++colour)
-    table.of_colour[colour] = static_cast<std::uint8_t>(Lift(static_cast<std::uint8_t>(colour)));
-  return table;
-}();
 int CellLift(std::uint8_t colour) {
   return kLifts.of_colour[colour];
 }
@@ -66,6 +57,9 @@ ColumnBits ColumnBitsWord(std::uint64_t row, int word) {
 void EmbossBannerCells(const std::uint64_t* columns) {
   // Pixel r's rows j, j + 1 and the row j + 2 below them still hold their band colours when its
   // cells come: the cells above changed only rows up to j and gave row j its colour back.
+#if ZORVA_FIXED_POINT_ONLY && defined(__i386__)
+  EmbossCodedBlock(ColourField, columns);  // the same steps, by the DOS build's own
+#else
   for (int r = 0; r < kBannerPixelRows - 1; ++r) {
     const int j = kFirstBannerRow + 2 * r;
     for (int word = 0; word < kColumnBitsWords; ++word) {
@@ -96,6 +90,7 @@ void EmbossBannerCells(const std::uint64_t* columns) {
       }
     }
   }
+#endif
   // The last pixel covers row 100 alone.
   for (int word = 0; word < kColumnBitsWords; ++word) {
     std::uint8_t(*const word_columns)[kFieldRows] =
@@ -169,15 +164,8 @@ void ComputeColourField(const Kernels& kernels, const Wave* band_wave, const Wav
 // at once; else a strip of four cell rows, eight pixel rows, at a time, each through a buffer in
 // one far write, carrying the two pixels right of the picture, which no step draws, with what
 // they hold.
-//
-// On DOS the rows go straight to the BackBuffer's segment instead, each written to both of its
-// pixel rows as it is spread.
 template <typename Kernels>
 void DrawTerrain(const Kernels& kernels, std::uint8_t (*inset)[kInsetWidth]) {
-#if ZORVA_FIXED_POINT_ONLY && defined(__i386__)
-  static_cast<void>(kernels);
-  SpreadCellsFar(ColourField, BackBuffer, inset);
-#else
   constexpr int kTop = 3;
   if (std::uint8_t* const in_place = NearView(BackBuffer)) {
     kernels.spread_cells(ColourField, 1, kSurfaceHeight - kTop, in_place + kTop * kSurfaceWidth,
@@ -199,7 +187,6 @@ void DrawTerrain(const Kernels& kernels, std::uint8_t (*inset)[kInsetWidth]) {
     FarWrite(BackBuffer, static_cast<std::uint16_t>(top * kSurfaceWidth), strip,
              static_cast<std::uint16_t>(height * kSurfaceWidth));
   }
-#endif
 }
 
 // The inset: one pixel per two columns and three rows of cells. Drawn cell by cell, the last cell
@@ -227,9 +214,13 @@ void DrawInsetFrame(std::int16_t bob) {
   Line(kRight, top, kRight, bottom, 0, BackBuffer);
 }
 
+std::int16_t Bob(std::int16_t phase) {
+  return static_cast<std::int16_t>(phase < 50 ? 50 - phase : phase - 50);
+}
+
 template <typename Kernels>
 void ComposeFrameOn(const Kernels& kernels, std::int16_t phase) {
-  const auto bob = static_cast<std::int16_t>(phase < 50 ? 50 - phase : phase - 50);
+  const std::int16_t bob = Bob(phase);
   std::uint8_t inset[kInsetHeight][kInsetWidth];
   DrawTerrain(kernels, inset);
   DrawInset(bob, inset);
@@ -238,7 +229,26 @@ void ComposeFrameOn(const Kernels& kernels, std::int16_t phase) {
 
 }  // namespace
 
-#if ZORVA_FIXED_POINT_ONLY
+#if ZORVA_FIXED_POINT_ONLY && defined(__i386__)
+// The DOS build composes by its own steps (coded_field.h), whatever the kernels: its field holds
+// codes where only the spread reads it, and the spread goes straight to the BackBuffer's segment,
+// each cell row written to both of its pixel rows as it is spread.
+void ComposeFrame(std::int16_t scroll, std::int16_t phase) {
+  CodeQuads quads;
+  PaintCodedField(ColourField, RippleMask, ColumnWaveFixed + phase, ColumnWaveFixed + 2 * scroll,
+                  RowWaveFixed + scroll, &quads);
+  EmbossBanner(nullptr, phase);
+  const std::int16_t bob = Bob(phase);
+  std::uint8_t inset[kInsetHeight][kInsetWidth];
+  SpreadCodedField(ColourField, quads, BackBuffer, inset);
+  DrawInset(bob, inset);
+  DrawInsetFrame(bob);
+}
+
+void ComposeFrame(std::int16_t scroll, std::int16_t phase, const FixedCellKernels&) {
+  ComposeFrame(scroll, phase);
+}
+#elif ZORVA_FIXED_POINT_ONLY
 void ComposeFrame(std::int16_t scroll, std::int16_t phase) {
   ComposeFrame(scroll, phase, kFixedCellKernels);
 }
@@ -259,9 +269,11 @@ void ComposeFrame(std::int16_t scroll, std::int16_t phase, const CellKernels& ke
 }
 #endif
 
+#if !(ZORVA_FIXED_POINT_ONLY && defined(__i386__))
 // The fixed-point column wave is one table for both: the column wave and its working copy agree
 // wherever both are defined.
 void ComposeFrame(std::int16_t scroll, std::int16_t phase, const FixedCellKernels& kernels) {
   ComputeColourField(kernels, ColumnWaveFixed, ColumnWaveFixed, RowWaveFixed, scroll, phase);
   ComposeFrameOn(kernels, phase);
 }
+#endif

@@ -11,11 +11,31 @@ inline constexpr int kLastBannerColumn = 48;
 inline constexpr int kFirstBannerRow = 84;
 
 // A colour as the emboss greys it: blue 1..32 to 98..129, red 33..64 to 32 and so on to 129.
-inline std::uint8_t Greyed(std::uint8_t colour) {
+constexpr std::uint8_t GreyedByRule(std::uint8_t colour) {
   if (colour >= 33 && colour <= 64) colour = 32;
   if (colour >= 1 && colour <= 32) colour = static_cast<std::uint8_t>(colour + 97);
   return colour;
 }
+#if ZORVA_FIXED_POINT_ONLY
+// The DOS build takes the grey from a table of 256 bytes, one instruction for the rule's two
+// comparisons of a range and their branches.
+struct GreyTable {
+  std::uint8_t of_colour[256];
+};
+inline constexpr GreyTable kGreys = [] {
+  GreyTable table{};
+  for (int colour = 0; colour < 256; ++colour)
+    table.of_colour[colour] = GreyedByRule(static_cast<std::uint8_t>(colour));
+  return table;
+}();
+inline std::uint8_t Greyed(std::uint8_t colour) {
+  return kGreys.of_colour[colour];
+}
+#else
+inline std::uint8_t Greyed(std::uint8_t colour) {
+  return GreyedByRule(colour);
+}
+#endif
 
 // The number of rows the emboss lifts a cell of this colour by, colour div 6: for a byte,
 // (171 colour) >> 10, which the compiler would otherwise leave to a division instruction.
@@ -30,6 +50,20 @@ static_assert(
       return true;
     }(),
     "the lift's multiplication differs from its division");
+
+#if ZORVA_FIXED_POINT_ONLY
+// The DOS build takes the lift from a table of 256 bytes, one instruction, where GCC tuned for the
+// 386 makes the multiplication five of shifts and adds.
+struct LiftTable {
+  std::uint8_t of_colour[256];
+};
+inline constexpr LiftTable kLifts = [] {
+  LiftTable table{};
+  for (int colour = 0; colour < 256; ++colour)
+    table.of_colour[colour] = static_cast<std::uint8_t>(Lift(static_cast<std::uint8_t>(colour)));
+  return table;
+}();
+#endif
 
 // Rows t and t + 1 of a column as the emboss of a cell whose colour lifts it to row t leaves them.
 inline void EmbossTarget(std::uint8_t* column, int t) {

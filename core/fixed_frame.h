@@ -2,9 +2,10 @@
 // The bulk steps of a frame on the fixed-point tables (runtime/fixed48.h): the band colours and
 // the wave colours decided in integers (the wave colours in 32-bit words, below), with the
 // comparisons and roundings of the forms in cell_kernels.h and the same bytes for every input;
-// a fill and a spread by look-up tables, for processors without 64-bit registers. The DOS build
-// runs on these alone, so that a machine without a coprocessor executes no instruction of one;
-// hosts without vector forms run them too, being faster than the plain forms.
+// a fill and a spread by look-up tables, for processors without 64-bit registers. Hosts without
+// vector forms run them, being faster than the plain forms. The DOS build decides its colours by
+// the same functions, in steps of its own (coded_field.h), so that a machine without a coprocessor
+// executes no instruction of one.
 #include <cstdint>
 
 #include "core/cell_kernels.h"
@@ -23,14 +24,6 @@ struct FixedCellKernels {
 };
 
 extern const FixedCellKernels kFixedCellKernels;
-
-#if ZORVA_FIXED_POINT_ONLY && defined(__i386__)
-// The spread on DOS, straight into the Surface segment: the rows of cells 1..99 at picture rows
-// 3..199, the inset's cells picked as spread_cells picks them; the two pixels right of the
-// picture are left as they are.
-void SpreadCellsFar(const std::uint8_t (*field)[kFieldRows], std::uint16_t segment,
-                    std::uint8_t (*inset)[kInsetWidth]);
-#endif
 
 // The band colour of a column wave: the low byte of Round(wave × 31.0) + 32.
 inline std::uint8_t FixedBandColour(Fixed48 column_wave) {

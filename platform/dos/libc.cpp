@@ -39,10 +39,27 @@ extern "C" void* memmove(void* destination, const void* source, std::size_t coun
   return destination;
 }
 
+// Four bytes a comparison while they agree (each frame compares the 567 bytes of BannerBits with
+// the ones its banner columns were made from), then the differing word, or what is left, byte by
+// byte.
 extern "C" int memcmp(const void* a, const void* b, std::size_t count) {
   const auto* x = static_cast<const unsigned char*>(a);
   const auto* y = static_cast<const unsigned char*>(b);
-  for (std::size_t i = 0; i < count; ++i) {
+  std::size_t dwords = count / 4;
+  std::size_t bytes = count % 4;
+  if (dwords != 0) {
+    bool equal;
+    asm volatile("repe cmpsl %%es:(%%edi), %%ds:(%%esi)"
+                 : "+S"(x), "+D"(y), "+c"(dwords), "=@ccz"(equal)
+                 :
+                 : "memory");
+    if (!equal) {
+      x -= 4;
+      y -= 4;
+      bytes = 4;
+    }
+  }
+  for (std::size_t i = 0; i < bytes; ++i) {
     if (x[i] != y[i]) return x[i] < y[i] ? -1 : 1;
   }
   return 0;
