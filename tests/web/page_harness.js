@@ -186,19 +186,25 @@ export async function screenshot(page, name) {
   return page.screenshot({path: join(screenshotDir, name)});
 }
 
-// The pre-scaled picture that the canvas is drawn from: each pixel the DAC colour,
-// round(level × 255 / 63), of the frame pixel whose block it is in. Returns the number of pixels
-// that differ and the first of them.
+// The frame as the 2D canvas holds it, for the browser to scale: each pixel the DAC colour,
+// round(level × 255 / 63), of its frame pixel. Returns the number of pixels that differ and the
+// first of them.
 export function checkCanvas(page, {frame, palette}) {
   return page.evaluate(([frameBytes, levels]) => {
-    const {across, down} = window.zorva.place;
-    const drawn = window.zorva.prescaledPixels();
+    const canvas = document.getElementById('screen');
+    const drawn = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
     const pixels = drawn.data;
+    if (drawn.width !== 320 || drawn.height !== 200) {
+      return {
+        wrong: drawn.width * drawn.height,
+        first: `a canvas of ${drawn.width} × ${drawn.height}`
+      };
+    }
     let wrong = 0;
     let first = null;
     for (let y = 0; y < drawn.height; ++y) {
       for (let x = 0; x < drawn.width; ++x) {
-        const index = frameBytes[Math.floor(y / down) * 320 + Math.floor(x / across)];
+        const index = frameBytes[y * 320 + x];
         const at = 4 * (y * drawn.width + x);
         for (let c = 0; c < 3; ++c) {
           if (pixels[at + c] !== Math.round((levels[3 * index + c] * 255) / 63)) {
