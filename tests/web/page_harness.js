@@ -78,9 +78,10 @@ async function launchChromium() {
 }
 
 // Firefox as it is installed, through WebDriver BiDi (playwright-core's moz-firefox channel,
-// which needs no browser of Playwright's own).
-function launchFirefox() {
-  return firefox.launch({channel: 'moz-firefox', executablePath: firefoxPath, headless: true});
+// which needs no browser of Playwright's own), with the preferences given.
+function launchFirefox(firefoxUserPrefs) {
+  return firefox.launch(
+      {channel: 'moz-firefox', executablePath: firefoxPath, headless: true, firefoxUserPrefs});
 }
 
 export function haveFirefox() { return existsSync(firefoxPath); }
@@ -106,13 +107,13 @@ export function inEachBrowser(tests, use) {
   }
 }
 
-// Chromium (or, asked for, Firefox), and the page's folder on a local server; close() ends both.
-// Whatever fails on the way, nothing started is left running.
-export async function startBrowser(kind = 'chromium') {
+// Chromium (or, asked for, Firefox, with firefoxPrefs if given), and the page's folder on a local
+// server; close() ends both. Whatever fails on the way, nothing started is left running.
+export async function startBrowser(kind = 'chromium', {firefoxPrefs = {}} = {}) {
   assert.ok(siteDir && capturePath, 'ZORVA_SITE_DIR and ZORVA_CAPTURE must be set');
   assert.ok(existsSync(join(siteDir, 'index.html')), `no page in ${siteDir}: build it first`);
   assert.ok(existsSync(capturePath), `${capturePath} is not there: build it first`);
-  const browser = kind === 'firefox' ? await launchFirefox() : await launchChromium();
+  const browser = kind === 'firefox' ? await launchFirefox(firefoxPrefs) : await launchChromium();
   let server;
   try {
     server = await serveFolder(siteDir);
