@@ -76,6 +76,7 @@ let glPicture = null;
 let context = null;
 const display = document.getElementById('display');
 const textScreen = document.getElementById('text-screen');
+const focusRing = document.getElementById('focus-ring');
 const hint = document.getElementById('hint');
 const runEnd = document.getElementById('run-end');
 const standardOutput = document.getElementById('standard-output');
@@ -436,11 +437,13 @@ function placePicture() {
     style.transform = '';
     sized(right - x0, bottom - y0);
   }
+  for (const over of [textScreen.style, focusRing.style]) {
+    over.left = `${x0 / ratio}px`;
+    over.top = `${y0 / ratio}px`;
+    over.width = `${w / ratio}px`;
+    over.height = `${h / ratio}px`;
+  }
   const text = textScreen.style;
-  text.left = `${x0 / ratio}px`;
-  text.top = `${y0 / ratio}px`;
-  text.width = `${w / ratio}px`;
-  text.height = `${h / ratio}px`;
   text.fontSize = `${w / ratio / (screenSize.columns * 0.6)}px`;
   text.lineHeight = `${h / ratio / screenSize.rows}px`;
   redraw();
