@@ -76,6 +76,7 @@ let glPicture = null;
 let context = null;
 const display = document.getElementById('display');
 const textScreen = document.getElementById('text-screen');
+const focusRing = document.getElementById('focus-ring');
 const hint = document.getElementById('hint');
 const runEnd = document.getElementById('run-end');
 const standardOutput = document.getElementById('standard-output');
@@ -109,7 +110,6 @@ const zorva = {
   // trial in the run's first moments.
   drawing: null,
   drawingReason: null,
-  prescaledPixels: null,
 
   // Holds the run at the first frame numbered frame or later, once it is on the screen.
   pauseAt(frame) { this.pauseFrame = frame; },
@@ -359,19 +359,16 @@ showHint();
 // window's rule (from the program module), and the canvas over the device pixels it covers.
 // WebGL draws every screen pixel itself, the frame repeated by the whole-number pre-scale and
 // then smoothly (linearly) scaled to the picture's size, on a canvas that the browser shows as it
-// is. The 2D canvas holds the frame repeated by the pre-scale, and the browser scales it
-// smoothly to the picture's size as it shows it, so that the page's processor writes no screen
-// pixel; only where layout cannot give the canvas the picture's size exactly (at some device
-// pixel ratios, such as 3) does the 2D canvas take the second step itself, on a canvas that the
-// browser shows as it is.
+// is. The 2D canvas holds the frame alone, 320 × 200, and the browser scales it to the picture's
+// size as it shows it, by nearest neighbour: exactly the window's rule where the picture is a
+// whole number of times the frame, and elsewhere the same picture but for the one screen pixel
+// between two frame pixels, which takes the colour of one of them rather than a mix. Each step
+// of scaling the page took itself cost more than the rest of its frame (the pre-scale 65 us a
+// frame in Chromium and some 900 us in Firefox).
 let module = null;
 // The frame's size in pixels and the text screen's in characters, as the module gives them:
 // {width, height, bytes, columns, rows}.
 let screenSize = null;
-const frameCanvas = document.createElement('canvas');
-const frameContext = frameCanvas.getContext('2d', {alpha: false, willReadFrequently: true});
-// The frame repeated by the pre-scale where the 2D canvas takes the second step itself; else null.
-let prescaledCanvas = null;
 let showing = 'frame';     // or 'text'
 let framePending = false;  // a frame waits to be drawn at the browser's next paint
 // Whether the next paint is asked for. The page asks for the one after it at each paint while
@@ -424,30 +421,29 @@ function placePicture() {
       canvas.height = pixelsHigh;
     }
   };
-  const prescaledWidth = screenSize.width * across;
-  const prescaledHeight = screenSize.height * down;
-  prescaledCanvas = null;
-  if (glPicture === null && exact(x0 + w) && exact(y0 + h)) {
-    style.width = `${w / ratio}px`;
-    style.height = `${h / ratio}px`;
-    sized(prescaledWidth, prescaledHeight);
+  if (glPicture === null) {
+    // Scaled by the browser from a size that layout names exactly, by a transform, which is not
+    // rounded to layout's 64ths as a size would be.
+    style.width = `${screenSize.width}px`;
+    style.height = `${screenSize.height}px`;
+    style.transformOrigin = '0 0';
+    style.transform = `scale(${w / ratio / screenSize.width}, ${h / ratio / screenSize.height})`;
+    sized(screenSize.width, screenSize.height);
   } else {
     const right = nearestExact(x0 + w, [1]);
     const bottom = nearestExact(y0 + h, [1]);
     style.width = `${(right - x0) / ratio}px`;
     style.height = `${(bottom - y0) / ratio}px`;
+    style.transform = '';
     sized(right - x0, bottom - y0);
-    if (glPicture === null) {
-      prescaledCanvas = new OffscreenCanvas(prescaledWidth, prescaledHeight);
-      context.fillStyle = '#000';
-      context.fillRect(0, 0, canvas.width, canvas.height);
-    }
+  }
+  for (const over of [textScreen.style, focusRing.style]) {
+    over.left = `${x0 / ratio}px`;
+    over.top = `${y0 / ratio}px`;
+    over.width = `${w / ratio}px`;
+    over.height = `${h / ratio}px`;
   }
   const text = textScreen.style;
-  text.left = `${x0 / ratio}px`;
-  text.top = `${y0 / ratio}px`;
-  text.width = `${w / ratio}px`;
-  text.height = `${h / ratio}px`;
   text.fontSize = `${w / ratio / (screenSize.columns * 0.6)}px`;
   text.lineHeight = `${h / ratio / screenSize.rows}px`;
   redraw();
@@ -461,28 +457,12 @@ function redraw() {
     glPicture.draw(blank ? null : shown.frame, blank ? null : shown.levels, place, screenSize);
   } else if (blank) {
     context.fillStyle = '#000';
-    context.fillRect(0, 0, place.w, place.h);
-  } else if (prescaledCanvas === null) {
-    context.imageSmoothingEnabled = false;
-    context.drawImage(frameCanvas, 0, 0, canvas.width, canvas.height);
+    context.fillRect(0, 0, canvas.width, canvas.height);
   } else {
-    const prescaled = prescaledCanvas.getContext('2d', {alpha: false, willReadFrequently: true});
-    prescaled.imageSmoothingEnabled = false;
-    prescaled.drawImage(frameCanvas, 0, 0, prescaledCanvas.width, prescaledCanvas.height);
-    context.imageSmoothingEnabled = true;
-    context.imageSmoothingQuality = 'low';  // linear
-    context.drawImage(prescaledCanvas, 0, 0, place.w, place.h);
+    module._zorva_shown_frame_to_canvas_pixels();
+    context.putImageData(page.imageData, 0, 0);
   }
 }
-
-// The frame repeated by the pre-scale, as the 2D canvas holds it for its last step, the
-// browser's or its own: for tests.
-zorva.prescaledPixels = () => {
-  if (context === null) return null;
-  const holder = prescaledCanvas?.getContext('2d') ?? context;
-  const {width, height} = prescaledCanvas ?? canvas;
-  return holder.getImageData(0, 0, width, height);
-};
 
 // The way of drawing settled, and said where a developer sees it.
 function settleDrawing(drawing, reason) {
@@ -503,10 +483,13 @@ function replaceCanvas() {
 
 function drawIn2d(reason) {
   glPicture = null;
-  context = canvas.getContext('2d', {alpha: false});
+  // Read back only by tests, but kept in the processor's memory, where putImageData writes it:
+  // Firefox took twice as long to put a frame into a canvas of its graphics memory.
+  const options = {alpha: false, willReadFrequently: true};
+  context = canvas.getContext('2d', options);
   if (context === null) {
     replaceCanvas();
-    context = canvas.getContext('2d', {alpha: false});
+    context = canvas.getContext('2d', options);
   }
   settleDrawing('2d', reason);
 }
@@ -564,7 +547,6 @@ function watchTrial() {
   }
   drawIn2d(`${verdict.reason}, too few`);
   // The frame on the screen until the next paint, drawn anew with the 2D canvas.
-  if (shown.ready) putShownFrame();
   placePicture();
 }
 
@@ -576,13 +558,6 @@ function countFrames(shownNow, dueNow) {
   frames.shown += shownNow;
   frames.due += dueNow;
   frames.skipped = frames.due - frames.shown;
-}
-
-// The 2D canvas's pixels of the frame shown, into the frame's canvas that the picture is drawn
-// from: made only for a frame that is drawn.
-function putShownFrame() {
-  module._zorva_shown_frame_to_canvas_pixels();
-  frameContext.putImageData(page.imageData, 0, 0);
 }
 
 // What the host calls, through the module.
@@ -627,7 +602,6 @@ const page = {
     const start = performance.now();
     if (atPaint) requestAnimationFrame(this.drawAtPaint);
     if (showing === 'frame') {
-      if (context !== null) putShownFrame();
       redraw();
       countFrames(1, 0);
     }
@@ -794,8 +768,6 @@ async function load() {
   const at = loaded._zorva_screen_size() / 4;
   const [width, height, columns, rows] = Array.from(loaded.HEAP32.subarray(at, at + 4));
   screenSize = {width, height, bytes: width * height, columns, rows};
-  frameCanvas.width = width;
-  frameCanvas.height = height;
   module = loaded;
   chooseDrawing();
   placePicture();

@@ -209,8 +209,8 @@ for (const [query, pace, heldAt, drawing, named] of ADDRESS_CASES) {
     }
     // The first frame is shown at once at any pace; at the VGA's, more follow.
     if (pace === VGA_PACE && heldAt === null) await waitForFrames(page, 2);
-    assert.equal(await page.evaluate(() => window.zorva.state), heldAt === null ? 'running' :
-                                                                                  'paused');
+    assert.equal(
+        await page.evaluate(() => window.zorva.state), heldAt === null ? 'running' : 'paused');
     const taken = await page.evaluate(() => window.zorva.framesPerSecond);
     // The VGA's pace is its dot clock over its frame, 70.086 to three places.
     const within = pace === VGA_PACE ? 0.0005 : 1e-12;

@@ -78,9 +78,10 @@ async function launchChromium() {
 }
 
 // Firefox as it is installed, through WebDriver BiDi (playwright-core's moz-firefox channel,
-// which needs no browser of Playwright's own).
-function launchFirefox() {
-  return firefox.launch({channel: 'moz-firefox', executablePath: firefoxPath, headless: true});
+// which needs no browser of Playwright's own), with the preferences given.
+function launchFirefox(firefoxUserPrefs) {
+  return firefox.launch(
+      {channel: 'moz-firefox', executablePath: firefoxPath, headless: true, firefoxUserPrefs});
 }
 
 export function haveFirefox() { return existsSync(firefoxPath); }
@@ -106,13 +107,13 @@ export function inEachBrowser(tests, use) {
   }
 }
 
-// Chromium (or, asked for, Firefox), and the page's folder on a local server; close() ends both.
-// Whatever fails on the way, nothing started is left running.
-export async function startBrowser(kind = 'chromium') {
+// Chromium (or, asked for, Firefox, with firefoxPrefs if given), and the page's folder on a local
+// server; close() ends both. Whatever fails on the way, nothing started is left running.
+export async function startBrowser(kind = 'chromium', {firefoxPrefs = {}} = {}) {
   assert.ok(siteDir && capturePath, 'ZORVA_SITE_DIR and ZORVA_CAPTURE must be set');
   assert.ok(existsSync(join(siteDir, 'index.html')), `no page in ${siteDir}: build it first`);
   assert.ok(existsSync(capturePath), `${capturePath} is not there: build it first`);
-  const browser = kind === 'firefox' ? await launchFirefox() : await launchChromium();
+  const browser = kind === 'firefox' ? await launchFirefox(firefoxPrefs) : await launchChromium();
   let server;
   try {
     server = await serveFolder(siteDir);
@@ -186,19 +187,25 @@ export async function screenshot(page, name) {
   return page.screenshot({path: join(screenshotDir, name)});
 }
 
-// The pre-scaled picture that the canvas is drawn from: each pixel the DAC colour,
-// round(level × 255 / 63), of the frame pixel whose block it is in. Returns the number of pixels
-// that differ and the first of them.
+// The frame as the 2D canvas holds it, for the browser to scale: each pixel the DAC colour,
+// round(level × 255 / 63), of its frame pixel. Returns the number of pixels that differ and the
+// first of them.
 export function checkCanvas(page, {frame, palette}) {
   return page.evaluate(([frameBytes, levels]) => {
-    const {across, down} = window.zorva.place;
-    const drawn = window.zorva.prescaledPixels();
+    const canvas = document.getElementById('screen');
+    const drawn = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
     const pixels = drawn.data;
+    if (drawn.width !== 320 || drawn.height !== 200) {
+      return {
+        wrong: drawn.width * drawn.height,
+        first: `a canvas of ${drawn.width} × ${drawn.height}`
+      };
+    }
     let wrong = 0;
     let first = null;
     for (let y = 0; y < drawn.height; ++y) {
       for (let x = 0; x < drawn.width; ++x) {
-        const index = frameBytes[Math.floor(y / down) * 320 + Math.floor(x / across)];
+        const index = frameBytes[y * 320 + x];
         const at = 4 * (y * drawn.width + x);
         for (let c = 0; c < 3; ++c) {
           if (pixels[at + c] !== Math.round((levels[3 * index + c] * 255) / 63)) {

@@ -22,10 +22,11 @@ let current;
 function url(query) { return `${current.server.origin}/index.html?${query}`; }
 
 // Runs in the page before its scripts: showing a frame takes at least `slowMs` longer, in the
-// calls that put it on the screen, WebGL's draw and the 2D canvas's drawImage; and, where
+// calls that put it on the screen, WebGL's draw and the 2D canvas's putImageData; and, where
 // `renderer` is given, WebGL says that it is the renderer's name, as a browser on another machine
-// would. Also keeps, in window.firstPictureIn2d, the share of pixels that are not black in the
-// first picture that the 2D canvas draws into the picture's canvas.
+// would. Also keeps, in window.firstPictureIn2d, the share of pixels that are not black on the
+// canvas that takes WebGL's place, as it is once the task that put it there is over, before
+// any paint.
 function pretendDisplay({slowMs, renderer}) {
   const busy = (ms) => {
     const until = performance.now() + ms;
@@ -39,18 +40,21 @@ function pretendDisplay({slowMs, renderer}) {
       return original.apply(this, args);
     };
   };
-  const drawImage = CanvasRenderingContext2D.prototype.drawImage;
-  CanvasRenderingContext2D.prototype.drawImage = function(source, ...rest) {
-    if (this.canvas.id === 'screen' && window.firstPictureIn2d === undefined) {
-      const {data} = source.getContext('2d').getImageData(0, 0, source.width, source.height);
-      let lit = 0;
-      for (let i = 0; i < data.length; i += 4) lit += data[i] + data[i + 1] + data[i + 2] > 0;
-      window.firstPictureIn2d = lit / (source.width * source.height);
+  // A mutation is told of in a microtask, after the task and before the next paint; the canvas
+  // in the page as it is parsed is left alone.
+  new MutationObserver((records) => {
+    for (const record of records) {
+      for (const node of record.addedNodes) {
+        if (node.id !== 'screen' || window.zorva === undefined) continue;
+        const {data} = node.getContext('2d').getImageData(0, 0, node.width, node.height);
+        let lit = 0;
+        for (let i = 0; i < data.length; i += 4) lit += data[i] + data[i + 1] + data[i + 2] > 0;
+        window.firstPictureIn2d ??= lit / (node.width * node.height);
+      }
     }
-    return drawImage.call(this, source, ...rest);
-  };
+  }).observe(document, {childList: true, subtree: true});
   if (slowMs > 0) {
-    slowed(CanvasRenderingContext2D.prototype, 'drawImage');
+    slowed(CanvasRenderingContext2D.prototype, 'putImageData');
     if (window.WebGL2RenderingContext) slowed(WebGL2RenderingContext.prototype, 'drawArrays');
   }
   if (renderer !== null && window.WebGL2RenderingContext) {

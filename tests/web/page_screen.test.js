@@ -1,6 +1,6 @@
 // The page as a desktop and a phone show it, in headless Chromium: the picture where the window
 // would put it, on whole device pixels, its rows and columns as wide as the window's rule makes
-// them at every device pixel ratio; a held touch that ends the run where a tap does not; full
+// them at every device pixel ratio (in Firefox ESR too, which scales the 2D canvas itself); a held touch that ends the run where a tap does not; full
 // screen from the control and from a double click; the icon drawn from the demo; and the
 // one-file page opened from disk.
 //
@@ -11,7 +11,7 @@ import {existsSync, readFileSync} from 'node:fs';
 import {join} from 'node:path';
 import {after, before, test} from 'node:test';
 
-import {capturedFrame, checkCanvas, checkScreenshot, DESKTOP, HANG_GUARD_MS, openPage, PHONE, PHONE_SIDEWAYS, pictureArea, screenshot, siteDir, startBrowser, waitForFrames, waitForState} from './page_harness.js';
+import {capturedFrame, checkCanvas, checkScreenshot, DESKTOP, HANG_GUARD_MS, haveFirefox, openPage, PHONE, PHONE_SIDEWAYS, pictureArea, screenshot, siteDir, startBrowser, waitForFrames, waitForState} from './page_harness.js';
 
 const ICON_FRAME = 60;
 const iconPath = process.env.ZORVA_ICON;
@@ -63,47 +63,58 @@ const VIEWS = [
   ['phone-sideways', PHONE_SIDEWAYS],
 ];
 
-// Drawn by WebGL from the frame's bytes and the DAC, and by the 2D canvas from the host's pixels.
-const DRAWINGS = ['webgl2', '2d'];
+// Drawn by WebGL from the frame's bytes and the DAC, and by the 2D canvas from the host's pixels,
+// which the browser scales: Chromium, and Firefox (which has no WebGL 2 here) on its own filter.
+const DRAWINGS = [['chromium', ['webgl2', '2d']], ['firefox', ['2d']]];
 
-test(
-    'the picture shows each frame pixel as the window\'s rule makes it, at every size',
-    async () => {
-      const expected = capturedFrame(ICON_FRAME);
-      for (const drawing of DRAWINGS) {
-        for (const [view, options] of VIEWS) {
-          const name = `${view}-${drawing}`;
-          const page = await openPage(
-              chromium.browser, options, url(`fps=0&pause-at=${ICON_FRAME}&draw=${drawing}`));
-          await waitForState(page, ['paused', 'ended', 'failed']);
-          assert.equal(await page.evaluate(() => window.zorva.frame), ICON_FRAME, name);
-          assert.equal(await page.evaluate(() => window.zorva.drawing), drawing, name);
-          const place = await expectPlace(page);
-          if (drawing === '2d') {
-            const canvas = await checkCanvas(page, expected);
-            assert.equal(
-                canvas.wrong, 0, `${name}: canvas pixels differ, the first at ${canvas.first}`);
-          }
-          const shot = await screenshot(page, `${name}.png`);
-          const result = await checkScreenshot(page, shot, expected);
-          assert.equal(result.wrong, 0, `${name}: ${result.wrong} pixels wrong: ${result.faults}`);
-          assert.equal(
-              result.outsideNotBlack, 0, `${name}: pixels beside the picture are not black`);
-          assert.ok(
-              result.pure > result.mixed, `${name}: ${result.pure} pure, ${result.mixed} mixed`);
-          if (view === 'desktop') {
-            // 800 rows of 200: each frame row exactly four rows high, none mixed.
-            assert.deepEqual([place.h, place.down], [800, 4]);
-          }
-          if (view === 'phone-sideways') {
-            // Held sideways, the picture takes the phone's whole height.
-            assert.equal(place.h, 390 * 3);
-          }
-          assert.deepEqual(page.errors, [], name);
-          await page.context().close();
+for (const [kind, drawings] of DRAWINGS) {
+  test(
+      `the picture shows each frame pixel as the window's rule makes it, at every size, in ${kind}`,
+      {skip: kind === 'firefox' && !haveFirefox() && 'no Firefox ESR here'}, async () => {
+        const opened = kind === 'chromium' ? chromium : await startBrowser(kind);
+        try {
+          await checkViews(opened, drawings);
+        } finally {
+          if (opened !== chromium) await opened.close();
         }
+      });
+}
+
+async function checkViews(opened, drawings) {
+  const expected = capturedFrame(ICON_FRAME);
+  for (const drawing of drawings) {
+    for (const [view, options] of VIEWS) {
+      const name = `${opened.kind}-${view}-${drawing}`;
+      const page = await openPage(
+          opened.browser, options,
+          `${opened.server.origin}/index.html?fps=0&pause-at=${ICON_FRAME}&draw=${drawing}`);
+      await waitForState(page, ['paused', 'ended', 'failed']);
+      assert.equal(await page.evaluate(() => window.zorva.frame), ICON_FRAME, name);
+      assert.equal(await page.evaluate(() => window.zorva.drawing), drawing, name);
+      const place = await expectPlace(page);
+      if (drawing === '2d') {
+        const canvas = await checkCanvas(page, expected);
+        assert.equal(
+            canvas.wrong, 0, `${name}: canvas pixels differ, the first at ${canvas.first}`);
       }
-    });
+      const shot = await screenshot(page, `${name}.png`);
+      const result = await checkScreenshot(page, shot, expected);
+      assert.equal(result.wrong, 0, `${name}: ${result.wrong} pixels wrong: ${result.faults}`);
+      assert.equal(result.outsideNotBlack, 0, `${name}: pixels beside the picture are not black`);
+      assert.ok(result.pure > result.mixed, `${name}: ${result.pure} pure, ${result.mixed} mixed`);
+      if (view === 'desktop') {
+        // 800 rows of 200: each frame row exactly four rows high, none mixed.
+        assert.deepEqual([place.h, place.down], [800, 4]);
+      }
+      if (view === 'phone-sideways') {
+        // Held sideways, the picture takes the phone's whole height.
+        assert.equal(place.h, 390 * 3);
+      }
+      assert.deepEqual(page.errors, [], name);
+      await page.context().close();
+    }
+  }
+}
 
 test('the picture comes back when the browser gives back a lost graphics context', async () => {
   const expected = capturedFrame(ICON_FRAME);
