@@ -1,8 +1,8 @@
 // The page as a desktop and a phone show it, in headless Chromium: the picture where the window
 // would put it, on whole device pixels, its rows and columns as wide as the window's rule makes
-// them at every device pixel ratio (in Firefox ESR too, which scales the 2D canvas itself); a held touch that ends the run where a tap does not; full
-// screen from the control and from a double click; the icon drawn from the demo; and the
-// one-file page opened from disk.
+// them at every device pixel ratio (in Firefox ESR too, which scales the 2D canvas itself); a
+// held touch that ends the run where a tap does not; full screen from the control and from a
+// double click; the icon drawn from the demo; and the one-file page opened from disk.
 //
 // Needs what page.test.js needs, and ZORVA_PICTURE_AREA (zorva-picture-area, which says where the
 // window puts the picture); ZORVA_ICON, if set, is the installed icon to compare the page's with.
