@@ -18,17 +18,26 @@
 
 namespace {
 
-// Two colours at a time, rounding halves to even as RoundNearest does; the last pair also
-// writes entry 160.
+// Sixteen colours at a time, entries 1..160. Adding 1.5 × 2^52 rounds a product to an integer
+// as RoundNearest does, halves to even, and leaves it in the sum's low 32 bits, from which the
+// low bytes are gathered: the products stay far below 2^51. V8 makes each rounding and
+// conversion of f64x2 several instructions; the sum is one.
 void ColourBandsSimd128(const Real6* column_wave, std::uint8_t* band) {
   const v128_t scale = wasm_f64x2_splat(31.0);
-  for (int b = 1; b <= kLastBandIndex; b += 2) {
-    const v128_t rounded =
-        wasm_f64x2_nearest(wasm_f64x2_mul(wasm_v128_load(column_wave + b), scale));
-    const v128_t colours =
-        wasm_i32x4_add(wasm_i32x4_trunc_sat_f64x2_zero(rounded), wasm_i32x4_splat(32));
-    band[b] = static_cast<std::uint8_t>(wasm_i32x4_extract_lane(colours, 0));
-    band[b + 1] = static_cast<std::uint8_t>(wasm_i32x4_extract_lane(colours, 1));
+  const v128_t to_integer = wasm_f64x2_splat(6755399441055744.0);
+  const v128_t low_byte = wasm_i32x4_splat(0xFF);
+  for (int b = 1; b <= kLastBandIndex; b += 16) {
+    v128_t quads[4];
+    for (int q = 0; q < 4; ++q) {
+      const Real6* wave = column_wave + b + 4 * q;
+      const v128_t low = wasm_f64x2_add(wasm_f64x2_mul(wasm_v128_load(wave), scale), to_integer);
+      const v128_t high =
+          wasm_f64x2_add(wasm_f64x2_mul(wasm_v128_load(wave + 2), scale), to_integer);
+      quads[q] = wasm_v128_and(wasm_i32x4_shuffle(low, high, 0, 2, 4, 6), low_byte);
+    }
+    const v128_t colours = wasm_u8x16_narrow_i16x8(wasm_u16x8_narrow_i32x4(quads[0], quads[1]),
+                                                   wasm_u16x8_narrow_i32x4(quads[2], quads[3]));
+    wasm_v128_store(band + b, wasm_i8x16_add(colours, wasm_i8x16_splat(32)));
   }
 }
 
@@ -102,24 +111,25 @@ void SpreadRowBlockSimd128(const std::uint8_t (*field)[kFieldRows], int block_fi
     TransposeBlockSimd128(field, h0, block_first, rows);
   constexpr int kGroups = 7;
   const auto cells_at = [](int group) { return group + 1 < kGroups ? 16 * group : 90; };
+  // Each third of a group's 48 pixels picks its sixteen from the group's cells. Held in three
+  // registers and stored at once to both pixel rows: V8 built a shuffle's pattern afresh at each
+  // use, five instructions, and the 21 pieces of a row, kept for the second, did not fit.
+  const v128_t picks[3] = {
+      wasm_i8x16_const(0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5),
+      wasm_i8x16_const(5, 5, 6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10),
+      wasm_i8x16_const(10, 11, 11, 11, 12, 12, 12, 13, 13, 13, 14, 14, 14, 15, 15, 15)};
   for (int r = skip; 2 * r < block_pixel_rows; ++r) {
     const int j = block_first + r;
     if (j % 3 == 2) PickInsetRowSimd128(rows[r], inset[j / 3]);
-    v128_t picked[kGroups][3];
+    std::uint8_t* const out = block + 2 * r * kSurfaceWidth;
+    const bool both = 2 * r + 1 < block_pixel_rows;
     for (int group = 0; group < kGroups; ++group) {
       const v128_t row = wasm_v128_load(rows[r] + cells_at(group));
-      picked[group][0] =
-          wasm_i8x16_shuffle(row, row, 0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5);
-      picked[group][1] =
-          wasm_i8x16_shuffle(row, row, 5, 5, 6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10);
-      picked[group][2] = wasm_i8x16_shuffle(row, row, 10, 11, 11, 11, 12, 12, 12, 13, 13, 13, 14,
-                                            14, 14, 15, 15, 15);
-    }
-    std::uint8_t* out = block + 2 * r * kSurfaceWidth;
-    for (int y = 0; y < 2 && 2 * r + y < block_pixel_rows; ++y, out += kSurfaceWidth) {
-      for (int group = 0; group < kGroups; ++group) {
-        for (int third = 0; third < 3; ++third)
-          wasm_v128_store(out + 3 * cells_at(group) + 16 * third, picked[group][third]);
+      for (int third = 0; third < 3; ++third) {
+        const v128_t pixels = wasm_i8x16_swizzle(row, picks[third]);
+        std::uint8_t* const at = out + 3 * cells_at(group) + 16 * third;
+        wasm_v128_store(at, pixels);
+        if (both) wasm_v128_store(at + kSurfaceWidth, pixels);
       }
     }
   }
