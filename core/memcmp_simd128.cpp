@@ -1,0 +1,22 @@
+// memcmp for the WebAssembly build, sixteen bytes a step. Emscripten's C library compares four
+// bytes a step, and one by one where either block is not four-byte aligned, and the frame
+// compares some 2 KB each time to learn that nothing changed: the wave entries the wave-colour
+// table was built from, the banner's bits, and the band colours and banner of the remembered
+// emboss. This definition comes before the library's in the link, as every object does.
+#include <wasm_simd128.h>
+
+#include <cstddef>
+
+extern "C" int memcmp(const void* a, const void* b, std::size_t count) {
+  const auto* x = static_cast<const unsigned char*>(a);
+  const auto* y = static_cast<const unsigned char*>(b);
+  std::size_t i = 0;
+  while (i + 16 <= count &&
+         wasm_i8x16_all_true(wasm_i8x16_eq(wasm_v128_load(x + i), wasm_v128_load(y + i)))) {
+    i += 16;
+  }
+  for (; i < count; ++i) {
+    if (x[i] != y[i]) return x[i] < y[i] ? -1 : 1;
+  }
+  return 0;
+}
