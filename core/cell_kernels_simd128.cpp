@@ -42,19 +42,45 @@ void ColourBandsSimd128(const Real6* column_wave, std::uint8_t* band) {
 }
 
 // Each group of sixteen rows (fill_groups.h) takes its colours through two byte swizzles, which
-// yield 0 for a pick of 16 or more.
-
-void FillBandsSimd128(std::uint8_t (*field)[kFieldRows], const std::uint8_t* band) {
-  for (int h = 1; h <= kTerrainColumns; ++h) {
-    for (int g = 0; g < kFillGroupCount; ++g) {
-      const FillGroup& group = kFillGroups[h][g];
-      const v128_t picks = wasm_v128_load(group.picks);
-      const v128_t low = wasm_i8x16_swizzle(wasm_v128_load(band + group.base), picks);
-      const v128_t high = wasm_i8x16_swizzle(wasm_v128_load(band + group.base + 16),
-                                             wasm_i8x16_sub(picks, wasm_i8x16_splat(16)));
-      wasm_v128_store(&field[h][kFillFirstRows[g]], wasm_v128_or(low, high));
+// yield 0 for a pick of 16 or more; in the columns up to kNarrowFillColumns every pick of every
+// group is below 16, and one swizzle does. V8 makes each swizzle of picks it cannot see three
+// instructions.
+constexpr bool NeedsOneSwizzle(const std::array<FillGroup, kFillGroupCount>& groups) {
+  for (const FillGroup& group : groups) {
+    for (const std::uint8_t pick : group.picks) {
+      if (pick >= 16) return false;
     }
   }
+  return true;
+}
+constexpr int kNarrowFillColumns = [] {
+  int h = 1;
+  while (h <= kTerrainColumns && NeedsOneSwizzle(kFillGroups[h])) ++h;
+  return h - 1;
+}();
+
+template <bool kNarrow>
+void FillBandColumnSimd128(std::uint8_t* column,
+                           const std::array<FillGroup, kFillGroupCount>& groups,
+                           const std::uint8_t* band) {
+  for (int g = 0; g < kFillGroupCount; ++g) {
+    const FillGroup& group = groups[g];
+    const v128_t picks = wasm_v128_load(group.picks);
+    v128_t colours = wasm_i8x16_swizzle(wasm_v128_load(band + group.base), picks);
+    if constexpr (!kNarrow) {
+      colours =
+          wasm_v128_or(colours, wasm_i8x16_swizzle(wasm_v128_load(band + group.base + 16),
+                                                   wasm_i8x16_sub(picks, wasm_i8x16_splat(16))));
+    }
+    wasm_v128_store(column + kFillFirstRows[g], colours);
+  }
+}
+
+void FillBandsSimd128(std::uint8_t (*field)[kFieldRows], const std::uint8_t* band) {
+  for (int h = 1; h <= kNarrowFillColumns; ++h)
+    FillBandColumnSimd128<true>(field[h], kFillGroups[h], band);
+  for (int h = kNarrowFillColumns + 1; h <= kTerrainColumns; ++h)
+    FillBandColumnSimd128<false>(field[h], kFillGroups[h], band);
 }
 
 // Interleaves the bytes of a and b: the low halves, or the high ones.
@@ -68,22 +94,27 @@ v128_t InterleaveHigh(v128_t a, v128_t b) {
 // A block's cell rows, as many bytes as eight blocks of 16 columns.
 constexpr int kSpreadRowBytes = 128;
 
-// Cell rows first..first + 15 of columns h0..h0 + 15 into rows[0..15] from byte h0 − 1. The
-// columns are loaded one a register; four rounds of byte interleaving turn them into sixteen
-// registers of one cell row each.
-void TransposeBlockSimd128(const std::uint8_t (*field)[kFieldRows], int h0, int first,
-                           std::uint8_t (*rows)[kSpreadRowBytes]) {
-  v128_t cells[16];
-  for (int i = 0; i < 16; ++i) cells[i] = wasm_v128_load(&field[h0 + i][first]);
-  for (int round = 0; round < 4; ++round) {
-    v128_t next[16];
+// Cell rows first..first + 15 of columns h0..h0 + 7 into rows[0..15] from byte h0 − 1. The
+// columns are loaded one a register; three rounds of byte interleaving, each pairing the
+// registers whose numbers differ in one bit, leave register R with cell rows 2R and 2R + 1, one
+// in each half. Eight registers and their pairs fit in x86-64's sixteen, where sixteen columns
+// at a time, four rounds, spilled a third of them to the stack in V8.
+void TransposeHalfBlockSimd128(const std::uint8_t (*field)[kFieldRows], int h0, int first,
+                               std::uint8_t (*rows)[kSpreadRowBytes]) {
+  v128_t cells[8];
+  for (int i = 0; i < 8; ++i) cells[i] = wasm_v128_load(&field[h0 + i][first]);
+  for (int bit = 4; bit >= 1; bit /= 2) {
     for (int i = 0; i < 8; ++i) {
-      next[2 * i] = InterleaveLow(cells[i], cells[i + 8]);
-      next[2 * i + 1] = InterleaveHigh(cells[i], cells[i + 8]);
+      if ((i & bit) != 0) continue;
+      const v128_t low = InterleaveLow(cells[i], cells[i | bit]);
+      cells[i | bit] = InterleaveHigh(cells[i], cells[i | bit]);
+      cells[i] = low;
     }
-    std::copy(std::begin(next), std::end(next), cells);
   }
-  for (int r = 0; r < 16; ++r) wasm_v128_store(&rows[r][h0 - 1], cells[r]);
+  for (int r = 0; r < 8; ++r) {
+    wasm_v128_store64_lane(&rows[2 * r][h0 - 1], cells[r], 0);
+    wasm_v128_store64_lane(&rows[2 * r + 1][h0 - 1], cells[r], 1);
+  }
 }
 
 // Row n of the inset from a row of cells: the even bytes, columns 1, 3, .., 105, then column
@@ -99,16 +130,17 @@ void PickInsetRowSimd128(const std::uint8_t* cells, std::uint8_t* inset_row) {
 }
 
 // Cell rows block_first + skip..block_first + 15 into pixel rows 2 skip..block_pixel_rows − 1 of
-// block, as the AVX2 form does: the block's 106 columns are first turned into rows of cells (the
-// last 16 columns, 91..106, repeating 91..96), then each pixel row is written whole, left to
-// right, sixteen cells at a time over their 48 pixels by three byte shuffles, the last sixteen
-// from cell 90 so as to end at pixel 317.
+// block, as the AVX2 form does: the block's 106 columns are first turned into rows of cells, eight
+// columns at a time (the last eight, 99..106, repeating 99..104), then each pixel row is written
+// whole, left to right, sixteen cells at a time over their 48 pixels by three byte swizzles, the
+// last sixteen from cell 90 so as to end at pixel 317.
 void SpreadRowBlockSimd128(const std::uint8_t (*field)[kFieldRows], int block_first, int skip,
                            int block_pixel_rows, std::uint8_t* block,
                            std::uint8_t (*inset)[kInsetWidth]) {
   alignas(16) std::uint8_t rows[kSpreadBlockRows][kSpreadRowBytes];
-  for (const int h0 : {1, 17, 33, 49, 65, 81, kTerrainColumns - 15})
-    TransposeBlockSimd128(field, h0, block_first, rows);
+  for (int h0 = 1; h0 + 7 < kTerrainColumns; h0 += 8)
+    TransposeHalfBlockSimd128(field, h0, block_first, rows);
+  TransposeHalfBlockSimd128(field, kTerrainColumns - 7, block_first, rows);
   constexpr int kGroups = 7;
   const auto cells_at = [](int group) { return group + 1 < kGroups ? 16 * group : 90; };
   // Each third of a group's 48 pixels picks its sixteen from the group's cells. Held in three
