@@ -141,8 +141,6 @@ void SpreadRowBlockSimd128(const std::uint8_t (*field)[kFieldRows], int block_fi
   for (int h0 = 1; h0 + 7 < kTerrainColumns; h0 += 8)
     TransposeHalfBlockSimd128(field, h0, block_first, rows);
   TransposeHalfBlockSimd128(field, kTerrainColumns - 7, block_first, rows);
-  constexpr int kGroups = 7;
-  const auto cells_at = [](int group) { return group + 1 < kGroups ? 16 * group : 90; };
   // Each third of a group's 48 pixels picks its sixteen from the group's cells. Held in three
   // registers and stored at once to both pixel rows: V8 built a shuffle's pattern afresh at each
   // use, five instructions, and the 21 pieces of a row, kept for the second, did not fit.
@@ -155,15 +153,18 @@ void SpreadRowBlockSimd128(const std::uint8_t (*field)[kFieldRows], int block_fi
     if (j % 3 == 2) PickInsetRowSimd128(rows[r], inset[j / 3]);
     std::uint8_t* const out = block + 2 * r * kSurfaceWidth;
     const bool both = 2 * r + 1 < block_pixel_rows;
-    for (int group = 0; group < kGroups; ++group) {
-      const v128_t row = wasm_v128_load(rows[r] + cells_at(group));
-      for (int third = 0; third < 3; ++third) {
-        const v128_t pixels = wasm_i8x16_swizzle(row, picks[third]);
-        std::uint8_t* const at = out + 3 * cells_at(group) + 16 * third;
-        wasm_v128_store(at, pixels);
-        if (both) wasm_v128_store(at + kSurfaceWidth, pixels);
-      }
+    const auto put = [&](int cells, int third) {
+      const v128_t pixels = wasm_i8x16_swizzle(wasm_v128_load(rows[r] + cells), picks[third]);
+      std::uint8_t* const at = out + 3 * cells + 16 * third;
+      wasm_v128_store(at, pixels);
+      if (both) wasm_v128_store(at + kSurfaceWidth, pixels);
+    };
+    for (int cells = 0; cells < kTerrainColumns - 16; cells += 16) {
+      for (int third = 0; third < 3; ++third) put(cells, third);
     }
+    // The last sixteen cells' first sixteen pixels, 270..285, are the group before's last.
+    put(kTerrainColumns - 16, 1);
+    put(kTerrainColumns - 16, 2);
   }
 }
 
