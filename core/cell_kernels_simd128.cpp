@@ -1,7 +1,7 @@
 // The bulk steps in WebAssembly's 128-bit SIMD (wasm_simd128.h), for builds that target it
-// (-msimd128): the band colours and the wave colours two at a time, the band fill and the spread
-// of cells over pixels sixteen cells at a time. Like the AVX2 forms, they give the plain
-// forms' bytes.
+// (-msimd128): the band colours sixteen at a time, the wave colours two at a time, the band fill
+// and the spread of cells over pixels sixteen cells at a time. Like the AVX2 forms, they give the
+// plain forms' bytes.
 #include "core/cell_kernels.h"
 
 #if defined(__wasm_simd128__)
@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <array>
-#include <iterator>
 
 #include "core/fill_groups.h"
 #include "core/spread_blocks.h"
