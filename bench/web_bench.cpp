@@ -1,7 +1,8 @@
 // zorva-web-bench: what a frame costs as WebAssembly, run under node beside the native
 // zorva-bench. It times the program's own frame loop on the headless PC (as BM_Frame does), the
-// frame's composition on each form of the bulk steps, and the page host's conversion of a frame
-// to the canvas's pixels, and prints the median of repeated runs of each, in microseconds.
+// frame's composition on each form of the bulk steps with each step's share, the present's copy
+// to the screen, and the page host's conversion of a frame to the canvas's pixels, and prints the
+// median of repeated runs of each, in microseconds.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -11,6 +12,9 @@
 #include "core/cell_kernels.h"
 #include "core/compose.h"
 #include "core/program.h"
+#include "core/wave_colour_table.h"
+#include "core/wave_tables.h"
+#include "draw/draw.h"
 #include "hosts/headless/headless_pc.h"
 #include "hosts/web/canvas_pixels.h"
 #include "platform/emulated/machine.h"
@@ -46,34 +50,6 @@ void Report(const char* name, double microseconds) {
 
 std::uint8_t g_canvas_pixels[pc::web::kCanvasPixelBytes];
 
-// Each bulk step of a form, timed call by call: where the composition's time goes.
-const CellKernels* g_timed = nullptr;
-double g_step_microseconds[4];
-
-template <int kStep, typename... Arguments>
-void Timed(void (*step)(Arguments...), Arguments... arguments) {
-  const double start = Now();
-  step(arguments...);
-  g_step_microseconds[kStep] += Now() - start;
-}
-
-const CellKernels kTimedKernels = {
-    [](const Real6* column_wave, std::uint8_t* band) {
-      Timed<0>(g_timed->colour_bands, column_wave, band);
-    },
-    [](std::uint8_t (*field)[kFieldRows], const std::uint8_t* band) {
-      Timed<1>(g_timed->fill_bands, field, band);
-    },
-    [](std::uint8_t (*field)[kFieldRows], const std::uint8_t (*mask)[kFieldRows],
-       const Real6* column_wave, const Real6* row_wave) {
-      Timed<2>(g_timed->paint_waves, field, mask, column_wave, row_wave);
-    },
-    [](const std::uint8_t (*field)[kFieldRows], int first, int pixel_rows, std::uint8_t* pixels,
-       std::uint8_t (*inset)[kInsetWidth]) {
-      Timed<3>(g_timed->spread_cells, field, first, pixel_rows, pixels, inset);
-    },
-};
-
 // A frame step on the given forms: frame n is composed for the counters of the n-th frame.
 std::function<void(int)> ComposeOn(const CellKernels& kernels) {
   return [&kernels](int frame) {
@@ -82,19 +58,49 @@ std::function<void(int)> ComposeOn(const CellKernels& kernels) {
   };
 }
 
+// The wave colours on the given forms as the frame paints them: the vector set looks them up in
+// the wave-colour table where it can, as ComposeFrame has it do.
+void PaintWaves(const CellKernels& kernels, int scroll) {
+  if (&kernels == VectorCellKernels() &&
+      PaintWavesFromTable(ColourField, RippleMask, ColumnWaveWork, RowWaveWork, scroll))
+    return;
+  kernels.paint_waves(ColourField, RippleMask, ColumnWaveWork + 2 * scroll, RowWaveWork + scroll);
+}
+
+std::uint8_t g_band[kBandTableBytes];
+std::uint8_t g_picture[kSurfaceBytes];
+std::uint8_t g_inset[kInsetHeight][kInsetWidth];
+
+// Where the composition's time goes on a form: each bulk step alone, repeated on the program's
+// own waves and colour field as the frame runs it (the spread from the picture's row 3 down, into
+// a buffer of its own), and the rest of ComposeFrame: the emboss, the inset and its frame. Timed a
+// call at a time inside the frame, the steps would carry the timer's own cost, a call out to
+// JavaScript each.
 void ReportSteps(const char* form, const CellKernels& kernels) {
-  g_timed = &kernels;
-  std::fill(std::begin(g_step_microseconds), std::end(g_step_microseconds), 0.0);
-  constexpr int kFrames = kRepetitions * kFramesPerRun;
-  const double total = MedianMicroseconds(ComposeOn(kTimedKernels));
-  static const char* const kNames[] = {"colour_bands", "fill_bands", "paint_waves", "spread_cells"};
-  std::printf("  of which, %s forms:", form);
-  double steps = 0;
-  for (int i = 0; i < 4; ++i) {
-    std::printf(" %s %.2f,", kNames[i], g_step_microseconds[i] / kFrames);
-    steps += g_step_microseconds[i] / kFrames;
-  }
-  std::printf(" the rest %.2f us (timers included)\n", total - steps);
+  const double colour_bands = MedianMicroseconds(
+      [&](int frame) { kernels.colour_bands(ColumnWave + frame % kPhasePeriod, g_band); });
+  const double fill_bands =
+      MedianMicroseconds([&](int) { kernels.fill_bands(ColourField, g_band); });
+  const double paint_waves =
+      MedianMicroseconds([&](int frame) { PaintWaves(kernels, frame % kScrollPeriod); });
+  constexpr int kTop = 3;
+  const double spread_cells = MedianMicroseconds([&](int) {
+    kernels.spread_cells(ColourField, 1, kSurfaceHeight - kTop, g_picture + kTop * kSurfaceWidth,
+                         g_inset);
+  });
+  // The rest: ComposeFrame on the form's band colours, which the remembered emboss is looked up
+  // by, and steps that do nothing besides, less the band colours.
+  static CellKernels others;
+  others = {kernels.colour_bands, [](std::uint8_t(*)[kFieldRows], const std::uint8_t*) {},
+            [](std::uint8_t(*)[kFieldRows], const std::uint8_t(*)[kFieldRows], const Real6*,
+               const Real6*) {},
+            [](const std::uint8_t(*)[kFieldRows], int, int, std::uint8_t*,
+               std::uint8_t(*)[kInsetWidth]) {}};
+  const double rest = MedianMicroseconds(ComposeOn(others)) - colour_bands;
+  std::printf(
+      "  of which, %s forms: colour_bands %.2f, fill_bands %.2f, paint_waves %.2f, spread_cells "
+      "%.2f, the rest %.2f us\n",
+      form, colour_bands, fill_bands, paint_waves, spread_cells, rest);
 }
 
 }  // namespace
@@ -117,6 +123,8 @@ int main() {
         Report("ComposeFrame, vector forms", MedianMicroseconds(ComposeOn(*vector)));
         ReportSteps("vector", *vector);
       }
+      Report("CopySurface to the Screen",
+             MedianMicroseconds([](int) { CopySurface(BackBuffer, Screen); }));
       Report("FrameToCanvasPixels", MedianMicroseconds([](int) {
                pc::web::FrameToCanvasPixels(pc::emulated::FrameBuffer(),
                                             pc::emulated::machine().dac, g_canvas_pixels);

@@ -1,7 +1,7 @@
 // The bulk steps in WebAssembly's 128-bit SIMD (wasm_simd128.h), for builds that target it
-// (-msimd128): the band colours and the wave colours two at a time, the band fill and the spread
-// of cells over pixels sixteen cells at a time. Like the AVX2 forms, they give the plain
-// forms' bytes.
+// (-msimd128): the band colours sixteen at a time, the wave colours two at a time, the band fill
+// and the spread of cells over pixels sixteen cells at a time. Like the AVX2 forms, they give the
+// plain forms' bytes.
 #include "core/cell_kernels.h"
 
 #if defined(__wasm_simd128__)
@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <array>
-#include <iterator>
 
 #include "core/fill_groups.h"
 #include "core/spread_blocks.h"
@@ -18,34 +17,69 @@
 
 namespace {
 
-// Two colours at a time, rounding halves to even as RoundNearest does; the last pair also
-// writes entry 160.
+// Sixteen colours at a time, entries 1..160. Adding 1.5 × 2^52 rounds a product to an integer
+// as RoundNearest does, halves to even, and leaves it in the sum's low 32 bits, from which the
+// low bytes are gathered: the products stay far below 2^51. V8 makes each rounding and
+// conversion of f64x2 several instructions; the sum is one.
 void ColourBandsSimd128(const Real6* column_wave, std::uint8_t* band) {
   const v128_t scale = wasm_f64x2_splat(31.0);
-  for (int b = 1; b <= kLastBandIndex; b += 2) {
-    const v128_t rounded =
-        wasm_f64x2_nearest(wasm_f64x2_mul(wasm_v128_load(column_wave + b), scale));
-    const v128_t colours =
-        wasm_i32x4_add(wasm_i32x4_trunc_sat_f64x2_zero(rounded), wasm_i32x4_splat(32));
-    band[b] = static_cast<std::uint8_t>(wasm_i32x4_extract_lane(colours, 0));
-    band[b + 1] = static_cast<std::uint8_t>(wasm_i32x4_extract_lane(colours, 1));
+  const v128_t to_integer = wasm_f64x2_splat(6755399441055744.0);
+  const v128_t low_byte = wasm_i32x4_splat(0xFF);
+  for (int b = 1; b <= kLastBandIndex; b += 16) {
+    v128_t quads[4];
+    for (int q = 0; q < 4; ++q) {
+      const Real6* wave = column_wave + b + 4 * q;
+      const v128_t low = wasm_f64x2_add(wasm_f64x2_mul(wasm_v128_load(wave), scale), to_integer);
+      const v128_t high =
+          wasm_f64x2_add(wasm_f64x2_mul(wasm_v128_load(wave + 2), scale), to_integer);
+      quads[q] = wasm_v128_and(wasm_i32x4_shuffle(low, high, 0, 2, 4, 6), low_byte);
+    }
+    const v128_t colours = wasm_u8x16_narrow_i16x8(wasm_u16x8_narrow_i32x4(quads[0], quads[1]),
+                                                   wasm_u16x8_narrow_i32x4(quads[2], quads[3]));
+    wasm_v128_store(band + b, wasm_i8x16_add(colours, wasm_i8x16_splat(32)));
   }
 }
 
 // Each group of sixteen rows (fill_groups.h) takes its colours through two byte swizzles, which
-// yield 0 for a pick of 16 or more.
-
-void FillBandsSimd128(std::uint8_t (*field)[kFieldRows], const std::uint8_t* band) {
-  for (int h = 1; h <= kTerrainColumns; ++h) {
-    for (int g = 0; g < kFillGroupCount; ++g) {
-      const FillGroup& group = kFillGroups[h][g];
-      const v128_t picks = wasm_v128_load(group.picks);
-      const v128_t low = wasm_i8x16_swizzle(wasm_v128_load(band + group.base), picks);
-      const v128_t high = wasm_i8x16_swizzle(wasm_v128_load(band + group.base + 16),
-                                             wasm_i8x16_sub(picks, wasm_i8x16_splat(16)));
-      wasm_v128_store(&field[h][kFillFirstRows[g]], wasm_v128_or(low, high));
+// yield 0 for a pick of 16 or more; in the columns up to kNarrowFillColumns every pick of every
+// group is below 16, and one swizzle does. V8 makes each swizzle of picks it cannot see three
+// instructions.
+constexpr bool NeedsOneSwizzle(const std::array<FillGroup, kFillGroupCount>& groups) {
+  for (const FillGroup& group : groups) {
+    for (const std::uint8_t pick : group.picks) {
+      if (pick >= 16) return false;
     }
   }
+  return true;
+}
+constexpr int kNarrowFillColumns = [] {
+  int h = 1;
+  while (h <= kTerrainColumns && NeedsOneSwizzle(kFillGroups[h])) ++h;
+  return h - 1;
+}();
+
+template <bool kNarrow>
+void FillBandColumnSimd128(std::uint8_t* column,
+                           const std::array<FillGroup, kFillGroupCount>& groups,
+                           const std::uint8_t* band) {
+  for (int g = 0; g < kFillGroupCount; ++g) {
+    const FillGroup& group = groups[g];
+    const v128_t picks = wasm_v128_load(group.picks);
+    v128_t colours = wasm_i8x16_swizzle(wasm_v128_load(band + group.base), picks);
+    if constexpr (!kNarrow) {
+      colours =
+          wasm_v128_or(colours, wasm_i8x16_swizzle(wasm_v128_load(band + group.base + 16),
+                                                   wasm_i8x16_sub(picks, wasm_i8x16_splat(16))));
+    }
+    wasm_v128_store(column + kFillFirstRows[g], colours);
+  }
+}
+
+void FillBandsSimd128(std::uint8_t (*field)[kFieldRows], const std::uint8_t* band) {
+  for (int h = 1; h <= kNarrowFillColumns; ++h)
+    FillBandColumnSimd128<true>(field[h], kFillGroups[h], band);
+  for (int h = kNarrowFillColumns + 1; h <= kTerrainColumns; ++h)
+    FillBandColumnSimd128<false>(field[h], kFillGroups[h], band);
 }
 
 // Interleaves the bytes of a and b: the low halves, or the high ones.
@@ -59,22 +93,27 @@ v128_t InterleaveHigh(v128_t a, v128_t b) {
 // A block's cell rows, as many bytes as eight blocks of 16 columns.
 constexpr int kSpreadRowBytes = 128;
 
-// Cell rows first..first + 15 of columns h0..h0 + 15 into rows[0..15] from byte h0 − 1. The
-// columns are loaded one a register; four rounds of byte interleaving turn them into sixteen
-// registers of one cell row each.
-void TransposeBlockSimd128(const std::uint8_t (*field)[kFieldRows], int h0, int first,
-                           std::uint8_t (*rows)[kSpreadRowBytes]) {
-  v128_t cells[16];
-  for (int i = 0; i < 16; ++i) cells[i] = wasm_v128_load(&field[h0 + i][first]);
-  for (int round = 0; round < 4; ++round) {
-    v128_t next[16];
+// Cell rows first..first + 15 of columns h0..h0 + 7 into rows[0..15] from byte h0 − 1. The
+// columns are loaded one a register; three rounds of byte interleaving, each pairing the
+// registers whose numbers differ in one bit, leave register R with cell rows 2R and 2R + 1, one
+// in each half. Eight registers and their pairs fit in x86-64's sixteen, where sixteen columns
+// at a time, four rounds, spilled a third of them to the stack in V8.
+void TransposeHalfBlockSimd128(const std::uint8_t (*field)[kFieldRows], int h0, int first,
+                               std::uint8_t (*rows)[kSpreadRowBytes]) {
+  v128_t cells[8];
+  for (int i = 0; i < 8; ++i) cells[i] = wasm_v128_load(&field[h0 + i][first]);
+  for (int bit = 4; bit >= 1; bit /= 2) {
     for (int i = 0; i < 8; ++i) {
-      next[2 * i] = InterleaveLow(cells[i], cells[i + 8]);
-      next[2 * i + 1] = InterleaveHigh(cells[i], cells[i + 8]);
+      if ((i & bit) != 0) continue;
+      const v128_t low = InterleaveLow(cells[i], cells[i | bit]);
+      cells[i | bit] = InterleaveHigh(cells[i], cells[i | bit]);
+      cells[i] = low;
     }
-    std::copy(std::begin(next), std::end(next), cells);
   }
-  for (int r = 0; r < 16; ++r) wasm_v128_store(&rows[r][h0 - 1], cells[r]);
+  for (int r = 0; r < 8; ++r) {
+    wasm_v128_store64_lane(&rows[2 * r][h0 - 1], cells[r], 0);
+    wasm_v128_store64_lane(&rows[2 * r + 1][h0 - 1], cells[r], 1);
+  }
 }
 
 // Row n of the inset from a row of cells: the even bytes, columns 1, 3, .., 105, then column
@@ -90,38 +129,41 @@ void PickInsetRowSimd128(const std::uint8_t* cells, std::uint8_t* inset_row) {
 }
 
 // Cell rows block_first + skip..block_first + 15 into pixel rows 2 skip..block_pixel_rows − 1 of
-// block, as the AVX2 form does: the block's 106 columns are first turned into rows of cells (the
-// last 16 columns, 91..106, repeating 91..96), then each pixel row is written whole, left to
-// right, sixteen cells at a time over their 48 pixels by three byte shuffles, the last sixteen
-// from cell 90 so as to end at pixel 317.
+// block, as the AVX2 form does: the block's 106 columns are first turned into rows of cells, eight
+// columns at a time (the last eight, 99..106, repeating 99..104), then each pixel row is written
+// whole, left to right, sixteen cells at a time over their 48 pixels by three byte swizzles, the
+// last sixteen from cell 90 so as to end at pixel 317.
 void SpreadRowBlockSimd128(const std::uint8_t (*field)[kFieldRows], int block_first, int skip,
                            int block_pixel_rows, std::uint8_t* block,
                            std::uint8_t (*inset)[kInsetWidth]) {
   alignas(16) std::uint8_t rows[kSpreadBlockRows][kSpreadRowBytes];
-  for (const int h0 : {1, 17, 33, 49, 65, 81, kTerrainColumns - 15})
-    TransposeBlockSimd128(field, h0, block_first, rows);
-  constexpr int kGroups = 7;
-  const auto cells_at = [](int group) { return group + 1 < kGroups ? 16 * group : 90; };
+  for (int h0 = 1; h0 + 7 < kTerrainColumns; h0 += 8)
+    TransposeHalfBlockSimd128(field, h0, block_first, rows);
+  TransposeHalfBlockSimd128(field, kTerrainColumns - 7, block_first, rows);
+  // Each third of a group's 48 pixels picks its sixteen from the group's cells. Held in three
+  // registers and stored at once to both pixel rows: V8 built a shuffle's pattern afresh at each
+  // use, five instructions, and the 21 pieces of a row, kept for the second, did not fit.
+  const v128_t picks[3] = {
+      wasm_i8x16_const(0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5),
+      wasm_i8x16_const(5, 5, 6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10),
+      wasm_i8x16_const(10, 11, 11, 11, 12, 12, 12, 13, 13, 13, 14, 14, 14, 15, 15, 15)};
   for (int r = skip; 2 * r < block_pixel_rows; ++r) {
     const int j = block_first + r;
     if (j % 3 == 2) PickInsetRowSimd128(rows[r], inset[j / 3]);
-    v128_t picked[kGroups][3];
-    for (int group = 0; group < kGroups; ++group) {
-      const v128_t row = wasm_v128_load(rows[r] + cells_at(group));
-      picked[group][0] =
-          wasm_i8x16_shuffle(row, row, 0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5);
-      picked[group][1] =
-          wasm_i8x16_shuffle(row, row, 5, 5, 6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10);
-      picked[group][2] = wasm_i8x16_shuffle(row, row, 10, 11, 11, 11, 12, 12, 12, 13, 13, 13, 14,
-                                            14, 14, 15, 15, 15);
+    std::uint8_t* const out = block + 2 * r * kSurfaceWidth;
+    const bool both = 2 * r + 1 < block_pixel_rows;
+    const auto put = [&](int cells, int third) {
+      const v128_t pixels = wasm_i8x16_swizzle(wasm_v128_load(rows[r] + cells), picks[third]);
+      std::uint8_t* const at = out + 3 * cells + 16 * third;
+      wasm_v128_store(at, pixels);
+      if (both) wasm_v128_store(at + kSurfaceWidth, pixels);
+    };
+    for (int cells = 0; cells < kTerrainColumns - 16; cells += 16) {
+      for (int third = 0; third < 3; ++third) put(cells, third);
     }
-    std::uint8_t* out = block + 2 * r * kSurfaceWidth;
-    for (int y = 0; y < 2 && 2 * r + y < block_pixel_rows; ++y, out += kSurfaceWidth) {
-      for (int group = 0; group < kGroups; ++group) {
-        for (int third = 0; third < 3; ++third)
-          wasm_v128_store(out + 3 * cells_at(group) + 16 * third, picked[group][third]);
-      }
-    }
+    // The last sixteen cells' first sixteen pixels, 270..285, are the group before's last.
+    put(kTerrainColumns - 16, 1);
+    put(kTerrainColumns - 16, 2);
   }
 }
 

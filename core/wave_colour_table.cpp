@@ -135,13 +135,16 @@ void LookUp(std::uint8_t (*field)[kFieldRows], const std::uint8_t (*mask)[kField
 }
 #elif defined(__wasm_simd128__)
 // Rows 1..64 sixteen at a time and 50..65 once more, all loaded before any is stored, as the AVX2
-// form does.
+// form does. A byte is deep where it is below −1 as a signed byte: a wave colour lies within
+// 49..113, so a deep byte within −79..−15. The compiler makes a comparison with 0 a shift, which
+// V8 makes five instructions; this one stays one.
 bool HasLookUp() {
   return true;
 }
 
 void LookUp(std::uint8_t (*field)[kFieldRows], const std::uint8_t (*mask)[kFieldRows], int scroll) {
   const v128_t zero = wasm_i8x16_splat(0);
+  const v128_t deep_below = wasm_i8x16_splat(-1);
   constexpr int kFirsts[] = {1, 17, 33, 49, kLastWaveRow - 15};
   for (int h = 1; h <= kTerrainColumns; ++h) {
     const std::uint8_t* decisions = &table.decisions[h + 2 * scroll][scroll];
@@ -149,7 +152,7 @@ void LookUp(std::uint8_t (*field)[kFieldRows], const std::uint8_t (*mask)[kField
     for (int g = 0; g < 5; ++g) {
       const int first = kFirsts[g];
       const v128_t decided = wasm_v128_load(decisions + first);
-      const v128_t take = wasm_v128_or(wasm_i8x16_lt(decided, zero),
+      const v128_t take = wasm_v128_or(wasm_i8x16_lt(decided, deep_below),
                                        wasm_i8x16_ne(wasm_v128_load(mask[h] + first), zero));
       painted[g] = wasm_v128_bitselect(wasm_v128_and(decided, wasm_i8x16_splat(0x7F)),
                                        wasm_v128_load(field[h] + first), take);
