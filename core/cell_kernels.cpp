@@ -356,8 +356,13 @@ const CellKernels* VectorCellKernels() {
   return NeonCellKernels();
 #endif
 #if defined(__x86_64__)
-  __builtin_cpu_init();  // in case this runs before the start-up's own call
-  if (__builtin_cpu_supports("avx2")) return &kAvx2CellKernels;
+  // Asked twice a frame, the processor is asked once. __builtin_cpu_init in case this runs before
+  // the start-up's own call.
+  static const CellKernels* const kFound = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") ? &kAvx2CellKernels : nullptr;
+  }();
+  return kFound;
 #endif
   return nullptr;
 }
