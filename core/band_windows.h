@@ -9,22 +9,27 @@
 // most 22. A byte shuffle picks from each 16-byte half of a window; where the index grows by at
 // most 15 over sixteen rows, in columns up to 70, the upper half is never reached.
 //
-// What to pick depends on the cell alone, so the compiler works it out from BandIndex: for each
-// column and group, the byte of the window that each row's colour is in, plus 70h. A shuffle index
-// with its top bit set yields 0, so the lower 16 bytes of a window give the offsets up to 15 and
-// the upper 16, indexed by the same value with the top bit flipped, those from 16 on.
+// What to pick depends on the cell alone, so the compiler works it out from the band index: for
+// each column and group, the byte of the window that each row's colour is in, plus 70h. A shuffle
+// index with its top bit set yields 0, so the lower 16 bytes of a window give the offsets up to 15
+// and the upper 16, indexed by the same value with the top bit flipped, those from 16 on.
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
 
-#include "core/cell_kernels.h"
 #include "core/field_size.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
+
+// The band index of cell (h, j), as cell_kernels.h's BandIndex gives it: this header is below
+// cell_kernels.cpp, which checks the two alike, and the windows against the band table's size.
+constexpr int BandWindowIndex(int h, int j) {
+  return (h + 10) * (j + 10) / 80;
+}
 
 inline constexpr int kBandWindowFirsts[] = {1, 33, 65, kTerrainRows - 15};
 inline constexpr int kBandWindowGroups = static_cast<int>(std::size(kBandWindowFirsts));
@@ -42,31 +47,17 @@ inline constexpr auto kBandWindows = [] {
       const int first = kBandWindowFirsts[g];
       const int rows = std::min(32, kTerrainRows + 1 - first);
       BandWindows& w = windows[h][g];
-      w.low_base = static_cast<std::uint8_t>(BandIndex(h, first));
-      w.high_base = static_cast<std::uint8_t>(rows > 16 ? BandIndex(h, first + 16) : w.low_base);
+      w.low_base = static_cast<std::uint8_t>(BandWindowIndex(h, first));
+      w.high_base =
+          static_cast<std::uint8_t>(rows > 16 ? BandWindowIndex(h, first + 16) : w.low_base);
       for (int k = 0; k < rows; ++k) {
         const int base = k < 16 ? w.low_base : w.high_base;
-        w.picks[k] = static_cast<std::uint8_t>(BandIndex(h, first + k) - base + 0x70);
+        w.picks[k] = static_cast<std::uint8_t>(BandWindowIndex(h, first + k) - base + 0x70);
       }
     }
   }
   return windows;
 }();
-
-static_assert(
-    [] {
-      for (int h = 1; h <= kTerrainColumns; ++h) {
-        for (int g = 0; g < kBandWindowGroups; ++g) {
-          const BandWindows& w = kBandWindows[h][g];
-          if (w.high_base + 32 > kBandTableBytes) return false;
-          for (int k = 0; k < std::min(32, kTerrainRows + 1 - kBandWindowFirsts[g]); ++k) {
-            if (w.picks[k] < 0x70 || w.picks[k] > 0x70 + 22) return false;
-          }
-        }
-      }
-      return true;
-    }(),
-    "a group's colours lie beyond its windows");
 
 #if defined(__x86_64__)
 // The band colours of column h: rows 1..32, 33..64 and 65..96 in colours[0..2], rows 85..100 in

@@ -109,6 +109,24 @@ __attribute__((target("avx2"))) void ColourBandsAvx2(const Real6* column_wave, s
   }
 }
 
+static_assert(
+    [] {
+      for (int h = 1; h <= kTerrainColumns; ++h) {
+        for (int j = 1; j <= kTerrainRows; ++j) {
+          if (BandWindowIndex(h, j) != BandIndex(h, j)) return false;
+        }
+        for (int g = 0; g < kBandWindowGroups; ++g) {
+          const BandWindows& w = kBandWindows[h][g];
+          if (w.high_base + 32 > kBandTableBytes) return false;
+          for (int k = 0; k < std::min(32, kTerrainRows + 1 - kBandWindowFirsts[g]); ++k) {
+            if (w.picks[k] < 0x70 || w.picks[k] > 0x70 + 22) return false;
+          }
+        }
+      }
+      return true;
+    }(),
+    "a group's colours lie beyond its windows");
+
 // Each column's rows in the groups of band_windows.h.
 __attribute__((target("avx2"))) void FillBandsAvx2(std::uint8_t (*field)[kFieldRows],
                                                    const std::uint8_t* band) {
