@@ -11,6 +11,8 @@
 
 #if defined(__x86_64__)
 #include <immintrin.h>
+
+#include "core/band_windows.h"
 #endif
 
 namespace {
@@ -107,49 +109,16 @@ __attribute__((target("avx2"))) void ColourBandsAvx2(const Real6* column_wave, s
   }
 }
 
-// A column's rows go in groups of 32, 1..32, 33..64 and 65..96, and the last sixteen, 85..100,
-// repeating rows 85..96. Each half of a group takes its sixteen colours from its own 32-byte window
-// of the table, from the band index of its first row on: over sixteen rows the index grows by at
-// most 22. A byte shuffle picks from each 16-byte half of a window; where the index grows by at
-// most 15 over sixteen rows, in columns up to 70, the upper half is never reached.
-//
-// What to pick depends on the cell alone, so the compiler works it out from BandIndex: for each
-// column and group, the byte of the window that each row's colour is in, plus 70h. A shuffle index
-// with its top bit set yields 0, so the lower 16 bytes of a window give the offsets up to 15 and
-// the upper 16, indexed by the same value with the top bit flipped, those from 16 on.
-constexpr int kFillGroups[] = {1, 33, 65, kTerrainRows - 15};
-
-struct BandWindows {
-  std::uint8_t picks[32];
-  std::uint8_t low_base;   // the band index of the group's first row
-  std::uint8_t high_base;  // that of its seventeenth
-};
-
-constexpr auto kBandWindows = [] {
-  std::array<std::array<BandWindows, std::size(kFillGroups)>, kFieldColumns> windows{};
-  for (int h = 1; h <= kTerrainColumns; ++h) {
-    for (std::size_t g = 0; g < std::size(kFillGroups); ++g) {
-      const int first = kFillGroups[g];
-      const int rows = std::min(32, kTerrainRows + 1 - first);
-      BandWindows& w = windows[h][g];
-      w.low_base = static_cast<std::uint8_t>(BandIndex(h, first));
-      w.high_base = static_cast<std::uint8_t>(rows > 16 ? BandIndex(h, first + 16) : w.low_base);
-      for (int k = 0; k < rows; ++k) {
-        const int base = k < 16 ? w.low_base : w.high_base;
-        w.picks[k] = static_cast<std::uint8_t>(BandIndex(h, first + k) - base + 0x70);
-      }
-    }
-  }
-  return windows;
-}();
-
 static_assert(
     [] {
       for (int h = 1; h <= kTerrainColumns; ++h) {
-        for (std::size_t g = 0; g < std::size(kFillGroups); ++g) {
+        for (int j = 1; j <= kTerrainRows; ++j) {
+          if (BandWindowIndex(h, j) != BandIndex(h, j)) return false;
+        }
+        for (int g = 0; g < kBandWindowGroups; ++g) {
           const BandWindows& w = kBandWindows[h][g];
           if (w.high_base + 32 > kBandTableBytes) return false;
-          for (int k = 0; k < std::min(32, kTerrainRows + 1 - kFillGroups[g]); ++k) {
+          for (int k = 0; k < std::min(32, kTerrainRows + 1 - kBandWindowFirsts[g]); ++k) {
             if (w.picks[k] < 0x70 || w.picks[k] > 0x70 + 22) return false;
           }
         }
@@ -158,39 +127,13 @@ static_assert(
     }(),
     "a group's colours lie beyond its windows");
 
+// Each column's rows in the groups of band_windows.h.
 __attribute__((target("avx2"))) void FillBandsAvx2(std::uint8_t (*field)[kFieldRows],
                                                    const std::uint8_t* band) {
-  const __m256i flip = _mm256_set1_epi8(static_cast<char>(0x80));
   for (int h = 1; h <= kTerrainColumns; ++h) {
-    const bool one_half = 15 * (h + 10) + 79 < 16 * 80;
-    for (std::size_t g = 0; g + 1 < std::size(kFillGroups); ++g) {
-      const BandWindows& w = kBandWindows[h][g];
-      const __m256i picks = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w.picks));
-      __m256i colours = _mm256_shuffle_epi8(
-          _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(band + w.high_base),
-                              reinterpret_cast<const __m128i*>(band + w.low_base)),
-          picks);
-      if (!one_half) {
-        colours = _mm256_or_si256(
-            colours,
-            _mm256_shuffle_epi8(
-                _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(band + w.high_base + 16),
-                                    reinterpret_cast<const __m128i*>(band + w.low_base + 16)),
-                _mm256_xor_si256(picks, flip)));
-      }
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(&field[h][kFillGroups[g]]), colours);
-    }
-    const BandWindows& w = kBandWindows[h][std::size(kFillGroups) - 1];
-    const __m128i picks = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w.picks));
-    __m128i colours = _mm_shuffle_epi8(
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(band + w.low_base)), picks);
-    if (!one_half) {
-      colours = _mm_or_si128(
-          colours, _mm_shuffle_epi8(
-                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(band + w.low_base + 16)),
-                       _mm_xor_si128(picks, _mm256_castsi256_si128(flip))));
-    }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(&field[h][kTerrainRows - 15]), colours);
+    __m256i colours[kBandWindowGroups];
+    BandColumnAvx2(band, h, colours);
+    StoreBandColumnAvx2(field[h], colours);
   }
 }
 
@@ -431,8 +374,13 @@ const CellKernels* VectorCellKernels() {
   return NeonCellKernels();
 #endif
 #if defined(__x86_64__)
-  __builtin_cpu_init();  // in case this runs before the start-up's own call
-  if (__builtin_cpu_supports("avx2")) return &kAvx2CellKernels;
+  // Asked twice a frame, the processor is asked once. __builtin_cpu_init in case this runs before
+  // the start-up's own call.
+  static const CellKernels* const kFound = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") ? &kAvx2CellKernels : nullptr;
+  }();
+  return kFound;
 #endif
   return nullptr;
 }

@@ -131,17 +131,22 @@ void EmbossBanner(const std::uint8_t* band, std::int16_t phase) {
 //   whole banner can be embossed after all the colours, in the order the emboss keeps.
 //
 template <typename Kernels, typename Wave>
-void PaintWaveColours(const Kernels& kernels, const Wave* column_wave, const Wave* row_wave,
-                      std::int16_t scroll) {
+void FillBandsAndPaintWaves(const Kernels& kernels, const std::uint8_t* band,
+                            const Wave* column_wave, const Wave* row_wave, std::int16_t scroll) {
+  kernels.fill_bands(ColourField, band);
   kernels.paint_waves(ColourField, RippleMask, column_wave + 2 * scroll, row_wave + scroll);
 }
 #if !ZORVA_FIXED_POINT_ONLY
-// The vector set looks the wave colours up where it can (wave_colour_table.h).
-void PaintWaveColours(const CellKernels& kernels, const Real6* column_wave, const Real6* row_wave,
-                      std::int16_t scroll) {
-  if (&kernels == VectorCellKernels() &&
-      PaintWavesFromTable(ColourField, RippleMask, column_wave, row_wave, scroll))
+// The vector set looks the wave colours up where it can (wave_colour_table.h), on x86-64 in the
+// same pass as the band fill.
+void FillBandsAndPaintWaves(const CellKernels& kernels, const std::uint8_t* band,
+                            const Real6* column_wave, const Real6* row_wave, std::int16_t scroll) {
+  const bool vector = &kernels == VectorCellKernels();
+  if (vector &&
+      FillBandsAndPaintWavesFromTable(ColourField, RippleMask, band, column_wave, row_wave, scroll))
     return;
+  kernels.fill_bands(ColourField, band);
+  if (vector && PaintWavesFromTable(ColourField, RippleMask, column_wave, row_wave, scroll)) return;
   kernels.paint_waves(ColourField, RippleMask, column_wave + 2 * scroll, row_wave + scroll);
 }
 #endif
@@ -153,8 +158,7 @@ void ComputeColourField(const Kernels& kernels, const Wave* band_wave, const Wav
                         const Wave* row_wave, std::int16_t scroll, std::int16_t phase) {
   std::uint8_t band[kBandTableBytes] = {};
   kernels.colour_bands(band_wave + phase, band);
-  kernels.fill_bands(ColourField, band);
-  PaintWaveColours(kernels, column_wave, row_wave, scroll);
+  FillBandsAndPaintWaves(kernels, band, column_wave, row_wave, scroll);
   EmbossBanner(band, phase);
 }
 

@@ -9,6 +9,8 @@
 
 #if defined(__x86_64__)
 #include <immintrin.h>
+
+#include "core/band_windows.h"
 #endif
 #if defined(__wasm_simd128__)
 #include <wasm_simd128.h>
@@ -18,7 +20,10 @@ namespace {
 
 constexpr int kLastScroll = 252;
 constexpr int kColumns = kLastColumnWork + 1;  // x = 0..610
-constexpr int kRows = 320;                     // y = 0..317 read, in whole 32-byte loads
+constexpr int kRowEntries = 320;               // y = 0..317 read
+// The fill's look-up reads row 65's byte in a load of 32 from it, which runs past the entries:
+// those bytes are 0, never built, and never taken.
+constexpr int kRows = kRowEntries + 32;
 
 constexpr std::uint8_t kDeepBit = 0x80;
 
@@ -26,7 +31,7 @@ constexpr std::uint8_t kDeepBit = 0x80;
 struct WaveColourTable {
   alignas(64) std::uint8_t decisions[kColumns][kRows];
   Real6 column_wave[kColumns];
-  Real6 row_wave[kRows];
+  Real6 row_wave[kRowEntries];
   int unsafe_entries = 0;
   bool built = false;
 };
@@ -47,7 +52,7 @@ std::uint8_t Decide(Real6 column_wave, Real6 row_wave) {
 }
 
 void BuildColumn(int x) {
-  for (int y = 0; y < kRows; ++y)
+  for (int y = 0; y < kRowEntries; ++y)
     table.decisions[x][y] = Decide(table.column_wave[x], table.row_wave[y]);
 }
 
@@ -70,7 +75,7 @@ void BuildAll(const Real6* column_wave, const Real6* row_wave) {
     table.column_wave[x] = column_wave[x];
     table.unsafe_entries += !Safe(column_wave[x]);
   }
-  for (int y = 0; y < kRows; ++y) {
+  for (int y = 0; y < kRowEntries; ++y) {
     table.row_wave[y] = row_wave[y];
     table.unsafe_entries += !Safe(row_wave[y]);
   }
@@ -126,12 +131,49 @@ __attribute__((target("avx2"))) void LookUpAvx2(std::uint8_t (*field)[kFieldRows
   }
 }
 
+// Each column's band colours (band_windows.h) are painted over in the registers they come in, rows
+// 1..32 and 33..64 whole and, in the group from 65, row 65 alone, and stored once: the field is
+// neither stored twice nor read back.
+__attribute__((target("avx2"))) void FillAndLookUpAvx2(std::uint8_t (*field)[kFieldRows],
+                                                       const std::uint8_t (*mask)[kFieldRows],
+                                                       const std::uint8_t* band, int scroll) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i colour_bits = _mm256_set1_epi8(0x7F);
+  const __m256i row_65_alone = _mm256_setr_epi8(-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  for (int h = 1; h <= kTerrainColumns; ++h) {
+    const std::uint8_t* decisions = &table.decisions[h + 2 * scroll][scroll];
+    __m256i colours[kBandWindowGroups];
+    BandColumnAvx2(band, h, colours);
+    for (int g = 0; g < 3; ++g) {
+      const int first = kBandWindowFirsts[g];
+      const __m256i decided = Load(decisions + first);
+      __m256i take = _mm256_or_si256(
+          decided,
+          _mm256_xor_si256(_mm256_cmpeq_epi8(Load(mask[h] + first), zero), _mm256_set1_epi8(-1)));
+      if (g == 2) take = _mm256_and_si256(take, row_65_alone);
+      colours[g] = _mm256_blendv_epi8(colours[g], _mm256_and_si256(decided, colour_bits), take);
+    }
+    StoreBandColumnAvx2(field[h], colours);
+  }
+}
+static_assert(kBandWindowFirsts[2] == kLastWaveRow, "row 65 is not the first of its group");
+
 bool HasLookUp() {
   return __builtin_cpu_supports("avx2");
 }
 
 void LookUp(std::uint8_t (*field)[kFieldRows], const std::uint8_t (*mask)[kFieldRows], int scroll) {
   LookUpAvx2(field, mask, scroll);
+}
+
+bool HasFillAndLookUp() {
+  return HasLookUp();
+}
+
+void FillAndLookUp(std::uint8_t (*field)[kFieldRows], const std::uint8_t (*mask)[kFieldRows],
+                   const std::uint8_t* band, int scroll) {
+  FillAndLookUpAvx2(field, mask, band, scroll);
 }
 #elif defined(__wasm_simd128__)
 // Rows 1..64 sixteen at a time and 50..65 once more, all loaded before any is stored, as the AVX2
@@ -167,16 +209,38 @@ bool HasLookUp() {
 
 void LookUp(std::uint8_t (*)[kFieldRows], const std::uint8_t (*)[kFieldRows], int) {}
 #endif
+#if !defined(__x86_64__)
+bool HasFillAndLookUp() {
+  return false;
+}
+
+void FillAndLookUp(std::uint8_t (*)[kFieldRows], const std::uint8_t (*)[kFieldRows],
+                   const std::uint8_t*, int) {}
+#endif
+
+// Whether the table can serve this frame, brought up to date first.
+bool Serves(const Real6* column_wave, const Real6* row_wave, int scroll) {
+  if (scroll < 0 || scroll > kLastScroll) return false;
+  if (!table.built) BuildAll(column_wave, row_wave);
+  Refresh(column_wave, row_wave, scroll);
+  return table.unsafe_entries == 0;
+}
 
 }  // namespace
 
 bool PaintWavesFromTable(std::uint8_t (*field)[kFieldRows], const std::uint8_t (*mask)[kFieldRows],
                          const Real6* column_wave, const Real6* row_wave, int scroll) {
-  if (scroll < 0 || scroll > kLastScroll || !HasLookUp()) return false;
-  if (!table.built) BuildAll(column_wave, row_wave);
-  Refresh(column_wave, row_wave, scroll);
-  if (table.unsafe_entries != 0) return false;
+  if (!HasLookUp() || !Serves(column_wave, row_wave, scroll)) return false;
   LookUp(field, mask, scroll);
+  return true;
+}
+
+bool FillBandsAndPaintWavesFromTable(std::uint8_t (*field)[kFieldRows],
+                                     const std::uint8_t (*mask)[kFieldRows],
+                                     const std::uint8_t* band, const Real6* column_wave,
+                                     const Real6* row_wave, int scroll) {
+  if (!HasFillAndLookUp() || !Serves(column_wave, row_wave, scroll)) return false;
+  FillAndLookUp(field, mask, band, scroll);
   return true;
 }
 

@@ -18,4 +18,11 @@
 // 0..319.
 bool PaintWavesFromTable(std::uint8_t (*field)[kFieldRows], const std::uint8_t (*mask)[kFieldRows],
                          const Real6* column_wave, const Real6* row_wave, int scroll);
+// The same after filling the field with its band colours, as CellKernels::fill_bands does, in one
+// pass over each column; where it returns false it has done neither, and it returns false also
+// in builds without a fused form (all but x86-64's).
+bool FillBandsAndPaintWavesFromTable(std::uint8_t (*field)[kFieldRows],
+                                     const std::uint8_t (*mask)[kFieldRows],
+                                     const std::uint8_t* band, const Real6* column_wave,
+                                     const Real6* row_wave, int scroll);
 #endif

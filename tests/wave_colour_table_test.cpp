@@ -56,7 +56,40 @@ class WaveColourTableTest : public ::testing::Test {
       return {};
     return field;
   }
+
+  // The same after the band fill, of distinct colours, by the plain form and by the fused one; the
+  // fused one's field is empty where it declines, and then it must have left the field alone.
+  static std::vector<std::uint8_t> Band() {
+    std::vector<std::uint8_t> band(kBandTableBytes);
+    for (std::size_t b = 0; b < band.size(); ++b) band[b] = static_cast<std::uint8_t>(b * 7 + 3);
+    return band;
+  }
+  static Field FilledPlain(int scroll) {
+    Field field = Start();
+    FillBandsPlain(Cells(field), Band().data());
+    kPlainCellKernels.paint_waves(Cells(field), RippleMask, ColumnWaveWork + 2 * scroll,
+                                  RowWaveWork + scroll);
+    return field;
+  }
+  static Field FilledAndLookedUp(int scroll) {
+    Field field = Start();
+    if (!FillBandsAndPaintWavesFromTable(Cells(field), RippleMask, Band().data(), ColumnWaveWork,
+                                         RowWaveWork, scroll)) {
+      EXPECT_EQ(field, Start()) << scroll;
+      return {};
+    }
+    return field;
+  }
 };
+
+// x86-64 fills and paints in one pass; elsewhere the fused form declines every frame.
+TEST_F(WaveColourTableTest, FillsAndPaintsAsThePlainFormsAtEveryScroll) {
+#if !defined(__x86_64__)
+  GTEST_SKIP() << "no fused fill in this build";
+#endif
+  for (int scroll = 0; scroll <= 252; ++scroll)
+    ASSERT_EQ(FilledAndLookedUp(scroll), FilledPlain(scroll)) << scroll;
+}
 
 TEST_F(WaveColourTableTest, PaintsAsThePlainFormAtEveryScroll) {
   for (int scroll = 0; scroll <= 252; ++scroll)
@@ -86,6 +119,7 @@ TEST_F(WaveColourTableTest, DeclinesWavesWhoseColoursNeedEveryBit) {
   for (const Real6 wave : {3.0, -2.5, std::nan("")}) {
     RowWaveWork[kScroll + 4] = wave;
     EXPECT_TRUE(LookedUp(kScroll).empty()) << wave;
+    EXPECT_TRUE(FilledAndLookedUp(kScroll).empty()) << wave;
   }
   RowWaveWork[kScroll + 4] = kept;
   EXPECT_EQ(LookedUp(kScroll), Plain(kScroll));
@@ -94,6 +128,7 @@ TEST_F(WaveColourTableTest, DeclinesWavesWhoseColoursNeedEveryBit) {
 TEST_F(WaveColourTableTest, DeclinesScrollsBeyondItsEntries) {
   EXPECT_TRUE(LookedUp(-1).empty());
   EXPECT_TRUE(LookedUp(253).empty());
+  EXPECT_TRUE(FilledAndLookedUp(253).empty());
   EXPECT_EQ(LookedUp(252), Plain(252));
 }
 
