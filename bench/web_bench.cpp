@@ -83,6 +83,13 @@ void ReportSteps(const char* form, const CellKernels& kernels) {
       MedianMicroseconds([&](int) { kernels.fill_bands(ColourField, g_band); });
   const double paint_waves =
       MedianMicroseconds([&](int frame) { PaintWaves(kernels, frame % kScrollPeriod); });
+  // The vector set fills the bands and paints the waves in one pass where the table serves, as
+  // ComposeFrame has it do; left out where the table declines.
+  bool declined = &kernels != VectorCellKernels();
+  const double fused = declined ? 0 : MedianMicroseconds([&](int frame) {
+    declined |= !FillBandsAndPaintWavesFromTable(ColourField, RippleMask, g_band, ColumnWaveWork,
+                                                 RowWaveWork, frame % kScrollPeriod);
+  });
   constexpr int kTop = 3;
   const double spread_cells = MedianMicroseconds([&](int) {
     kernels.spread_cells(ColourField, 1, kSurfaceHeight - kTop, g_picture + kTop * kSurfaceWidth,
@@ -101,6 +108,8 @@ void ReportSteps(const char* form, const CellKernels& kernels) {
       "  of which, %s forms: colour_bands %.2f, fill_bands %.2f, paint_waves %.2f, spread_cells "
       "%.2f, the rest %.2f us\n",
       form, colour_bands, fill_bands, paint_waves, spread_cells, rest);
+  if (!declined)
+    std::printf("  %s forms' fill_bands and paint_waves in one pass: %.2f us\n", form, fused);
 }
 
 }  // namespace

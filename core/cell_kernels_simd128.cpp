@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <array>
 
-#include "core/fill_groups.h"
+#include "core/fill_groups_simd128.h"
 #include "core/spread_blocks.h"
 #include "draw/draw.h"
 
@@ -40,39 +40,13 @@ void ColourBandsSimd128(const Real6* column_wave, std::uint8_t* band) {
   }
 }
 
-// Each group of sixteen rows (fill_groups.h) takes its colours through two byte swizzles, which
-// yield 0 for a pick of 16 or more; in the columns up to kNarrowFillColumns every pick of every
-// group is below 16, and one swizzle does. V8 makes each swizzle of picks it cannot see three
-// instructions.
-constexpr bool NeedsOneSwizzle(const std::array<FillGroup, kFillGroupCount>& groups) {
-  for (const FillGroup& group : groups) {
-    for (const std::uint8_t pick : group.picks) {
-      if (pick >= 16) return false;
-    }
-  }
-  return true;
-}
-constexpr int kNarrowFillColumns = [] {
-  int h = 1;
-  while (h <= kTerrainColumns && NeedsOneSwizzle(kFillGroups[h])) ++h;
-  return h - 1;
-}();
-
+// Each column's groups of sixteen rows (fill_groups_simd128.h).
 template <bool kNarrow>
 void FillBandColumnSimd128(std::uint8_t* column,
                            const std::array<FillGroup, kFillGroupCount>& groups,
                            const std::uint8_t* band) {
-  for (int g = 0; g < kFillGroupCount; ++g) {
-    const FillGroup& group = groups[g];
-    const v128_t picks = wasm_v128_load(group.picks);
-    v128_t colours = wasm_i8x16_swizzle(wasm_v128_load(band + group.base), picks);
-    if constexpr (!kNarrow) {
-      colours =
-          wasm_v128_or(colours, wasm_i8x16_swizzle(wasm_v128_load(band + group.base + 16),
-                                                   wasm_i8x16_sub(picks, wasm_i8x16_splat(16))));
-    }
-    wasm_v128_store(column + kFillFirstRows[g], colours);
-  }
+  for (int g = 0; g < kFillGroupCount; ++g)
+    wasm_v128_store(column + kFillFirstRows[g], BandGroupSimd128<kNarrow>(groups[g], band));
 }
 
 void FillBandsSimd128(std::uint8_t (*field)[kFieldRows], const std::uint8_t* band) {

@@ -11,15 +11,15 @@
 #include "core/cell_kernels.h"
 #include "core/field_size.h"
 
-constexpr int kFillFirstRows[] = {1, 17, 33, 49, 65, 81, kTerrainRows - 15};
-constexpr int kFillGroupCount = static_cast<int>(std::size(kFillFirstRows));
+inline constexpr int kFillFirstRows[] = {1, 17, 33, 49, 65, 81, kTerrainRows - 15};
+inline constexpr int kFillGroupCount = static_cast<int>(std::size(kFillFirstRows));
 
 struct FillGroup {
   std::uint8_t picks[16];  // each row's byte of the 32, from base on
   std::uint8_t base;       // the band index of the group's first row
 };
 
-constexpr auto kFillGroups = [] {
+inline constexpr auto kFillGroups = [] {
   std::array<std::array<FillGroup, kFillGroupCount>, kFieldColumns> groups{};
   for (int h = 1; h <= kTerrainColumns; ++h) {
     for (int g = 0; g < kFillGroupCount; ++g) {

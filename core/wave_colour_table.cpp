@@ -14,6 +14,10 @@
 #endif
 #if defined(__wasm_simd128__)
 #include <wasm_simd128.h>
+
+#include <array>
+
+#include "core/fill_groups_simd128.h"
 #endif
 
 namespace {
@@ -202,6 +206,48 @@ void LookUp(std::uint8_t (*field)[kFieldRows], const std::uint8_t (*mask)[kField
     for (int g = 0; g < 5; ++g) wasm_v128_store(field[h] + kFirsts[g], painted[g]);
   }
 }
+
+// Each column's band colours (fill_groups_simd128.h) are painted over as they come, rows 1..64
+// whole and, in the group from 65, row 65 alone, and stored once: the field is neither stored
+// twice nor read back.
+template <bool kNarrow>
+void FillAndLookUpColumn(std::uint8_t* column, const std::uint8_t* mask,
+                         const std::uint8_t* decisions,
+                         const std::array<FillGroup, kFillGroupCount>& groups,
+                         const std::uint8_t* band) {
+  const v128_t zero = wasm_i8x16_splat(0);
+  const v128_t deep_below = wasm_i8x16_splat(-1);
+  const v128_t row_65_alone = wasm_i8x16_const(-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  for (int g = 0; g < kFillGroupCount; ++g) {
+    const int first = kFillFirstRows[g];
+    v128_t colours = BandGroupSimd128<kNarrow>(groups[g], band);
+    if (first <= kLastWaveRow) {
+      const v128_t decided = wasm_v128_load(decisions + first);
+      v128_t take = wasm_v128_or(wasm_i8x16_lt(decided, deep_below),
+                                 wasm_i8x16_ne(wasm_v128_load(mask + first), zero));
+      if (first == kLastWaveRow) take = wasm_v128_and(take, row_65_alone);
+      colours = wasm_v128_bitselect(wasm_v128_and(decided, wasm_i8x16_splat(0x7F)), colours, take);
+    }
+    wasm_v128_store(column + first, colours);
+  }
+}
+static_assert(kFillFirstRows[4] == kLastWaveRow && kFillFirstRows[3] + 16 == kLastWaveRow,
+              "row 65 is not the first of its group");
+
+bool HasFillAndLookUp() {
+  return true;
+}
+
+void FillAndLookUp(std::uint8_t (*field)[kFieldRows], const std::uint8_t (*mask)[kFieldRows],
+                   const std::uint8_t* band, int scroll) {
+  for (int h = 1; h <= kTerrainColumns; ++h) {
+    const std::uint8_t* decisions = &table.decisions[h + 2 * scroll][scroll];
+    if (h <= kNarrowFillColumns)
+      FillAndLookUpColumn<true>(field[h], mask[h], decisions, kFillGroups[h], band);
+    else
+      FillAndLookUpColumn<false>(field[h], mask[h], decisions, kFillGroups[h], band);
+  }
+}
 #else
 bool HasLookUp() {
   return false;
@@ -209,7 +255,7 @@ bool HasLookUp() {
 
 void LookUp(std::uint8_t (*)[kFieldRows], const std::uint8_t (*)[kFieldRows], int) {}
 #endif
-#if !defined(__x86_64__)
+#if !defined(__x86_64__) && !defined(__wasm_simd128__)
 bool HasFillAndLookUp() {
   return false;
 }

@@ -20,7 +20,7 @@ bool PaintWavesFromTable(std::uint8_t (*field)[kFieldRows], const std::uint8_t (
                          const Real6* column_wave, const Real6* row_wave, int scroll);
 // The same after filling the field with its band colours, as CellKernels::fill_bands does, in one
 // pass over each column; where it returns false it has done neither, and it returns false also
-// in builds without a fused form (all but x86-64's).
+// in builds without a fused form (all but x86-64's and WebAssembly's).
 bool FillBandsAndPaintWavesFromTable(std::uint8_t (*field)[kFieldRows],
                                      const std::uint8_t (*mask)[kFieldRows],
                                      const std::uint8_t* band, const Real6* column_wave,

@@ -82,9 +82,10 @@ class WaveColourTableTest : public ::testing::Test {
   }
 };
 
-// x86-64 fills and paints in one pass; elsewhere the fused form declines every frame.
+// x86-64 and WebAssembly fill and paint in one pass; elsewhere the fused form declines every
+// frame.
 TEST_F(WaveColourTableTest, FillsAndPaintsAsThePlainFormsAtEveryScroll) {
-#if !defined(__x86_64__)
+#if !defined(__x86_64__) && !defined(__wasm_simd128__)
   GTEST_SKIP() << "no fused fill in this build";
 #endif
   for (int scroll = 0; scroll <= 252; ++scroll)
