@@ -16,26 +16,6 @@ constexpr std::uint8_t GreyedByRule(std::uint8_t colour) {
   if (colour >= 1 && colour <= 32) colour = static_cast<std::uint8_t>(colour + 97);
   return colour;
 }
-#if ZORVA_FIXED_POINT_ONLY
-// The DOS build takes the grey from a table of 256 bytes, one instruction for the rule's two
-// comparisons of a range and their branches.
-struct GreyTable {
-  std::uint8_t of_colour[256];
-};
-inline constexpr GreyTable kGreys = [] {
-  GreyTable table{};
-  for (int colour = 0; colour < 256; ++colour)
-    table.of_colour[colour] = GreyedByRule(static_cast<std::uint8_t>(colour));
-  return table;
-}();
-inline std::uint8_t Greyed(std::uint8_t colour) {
-  return kGreys.of_colour[colour];
-}
-#else
-inline std::uint8_t Greyed(std::uint8_t colour) {
-  return GreyedByRule(colour);
-}
-#endif
 
 // The number of rows the emboss lifts a cell of this colour by, colour div 6: for a byte,
 // (171 colour) >> 10, which the compiler would otherwise leave to a division instruction.
@@ -52,17 +32,28 @@ static_assert(
     "the lift's multiplication differs from its division");
 
 #if ZORVA_FIXED_POINT_ONLY
-// The DOS build takes the lift from a table of 256 bytes, one instruction, where GCC tuned for the
-// 386 makes the multiplication five of shifts and adds.
-struct LiftTable {
+// The DOS build takes the grey and the lift from tables of 256 bytes, one instruction each: the
+// grey rule's two comparisons of a range and their branches, and the lift's multiplication,
+// which GCC tuned for the 386 makes five of shifts and adds.
+struct ColourTable {
   std::uint8_t of_colour[256];
 };
-inline constexpr LiftTable kLifts = [] {
-  LiftTable table{};
+template <typename Rule>
+constexpr ColourTable ColourTableOf(Rule rule) {
+  ColourTable table{};
   for (int colour = 0; colour < 256; ++colour)
-    table.of_colour[colour] = static_cast<std::uint8_t>(Lift(static_cast<std::uint8_t>(colour)));
+    table.of_colour[colour] = static_cast<std::uint8_t>(rule(static_cast<std::uint8_t>(colour)));
   return table;
-}();
+}
+inline constexpr ColourTable kGreys = ColourTableOf(GreyedByRule);
+inline constexpr ColourTable kLifts = ColourTableOf(Lift);
+inline std::uint8_t Greyed(std::uint8_t colour) {
+  return kGreys.of_colour[colour];
+}
+#else
+inline std::uint8_t Greyed(std::uint8_t colour) {
+  return GreyedByRule(colour);
+}
 #endif
 
 // Rows t and t + 1 of a column as the emboss of a cell whose colour lifts it to row t leaves them.
