@@ -132,18 +132,31 @@ export async function startBrowser(kind = 'chromium', {firefoxPrefs = {}} = {}) 
   };
 }
 
-// A new page in a context of its own; errors and the paths asked for are kept on it. script, if
-// given, is a function that runs in the page before the page's own scripts, with argument.
+// A new page in a context of its own; errors, console messages and the paths asked for are kept
+// on it from before it loads. script, if given, is a function that runs in the page before the
+// page's own scripts, with argument.
 export async function openPage(browser, options, url, {script, argument} = {}) {
   const context = await browser.newContext(options);
   if (script !== undefined) await context.addInitScript(script, argument);
   const page = await context.newPage();
   page.errors = [];
+  page.messages = [];
   page.requested = [];
   page.on('pageerror', (error) => page.errors.push(String(error)));
+  page.on('console', (message) => page.messages.push(message.text()));
   page.on('request', (request) => page.requested.push(new URL(request.url()).pathname));
   await page.goto(url);
   return page;
+}
+
+// Whether the page has written text to its console, waited for until HANG_GUARD_MS: a message
+// reaches the test on its own way, after what the page did next (Firefox's in particular).
+export async function waitForMessage(page, text) {
+  const deadline = Date.now() + HANG_GUARD_MS;
+  while (!page.messages.includes(text) && Date.now() < deadline) {
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+  return page.messages.includes(text);
 }
 
 export function waitForState(page, states) {

@@ -8,7 +8,7 @@
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
-import {DESKTOP, HANG_GUARD_MS, inEachBrowser, openPage, waitForFrames} from './page_harness.js';
+import {DESKTOP, HANG_GUARD_MS, inEachBrowser, openPage, waitForFrames, waitForMessage} from './page_harness.js';
 
 // Longer than a frame at the VGA's pace (14.3 ms): a display that cannot show every frame.
 const SLOW_SHOW_MS = 25;
@@ -72,8 +72,6 @@ async function openPretending(t, query, display) {
   const page = await openPage(
       current.browser, DESKTOP, url(query), {script: pretendDisplay, argument: display});
   t.after(() => page.context().close());
-  page.messages = [];
-  page.on('console', (message) => page.messages.push(message.text()));
   return page;
 }
 
@@ -156,7 +154,8 @@ function paceTests() {
       assert.match(why, reason);
       const name = wanted === '2d' ? 'the 2D canvas' : 'WebGL 2';
       assert.ok(
-          page.messages.includes(`zorva: drawing with ${name}: ${why}`), page.messages.join('\n'));
+          await waitForMessage(page, `zorva: drawing with ${name}: ${why}`),
+          page.messages.join('\n'));
       if (/too few$/.test(why)) {
         // The frame on the screen is drawn again at once on the 2D canvas, not black until a
         // paint: the demo's frames after its first second are nearly all lit.
