@@ -1,5 +1,5 @@
 // zorva-term-bench: what zorva-term's drawing costs a frame, in each of its modes at 80 × 24 and
-// 200 × 60 cells: chafa's drawing and the bytes written, on the demo's own frames one after
+// 200 × 60 cells: the drawing (the program's own cells, chafa's images) and the bytes written, on the demo's own frames one after
 // another (so that the cells compare with the frame before, as in a run). Each benchmark reports
 // its time a frame and the bytes a frame; the cell benchmarks also the share of the picture's
 // cells that differ from the frame before's, which is what keeping the last frame's cells could
@@ -62,7 +62,7 @@ void ReportBytes(benchmark::State& state, std::uint64_t bytes, std::uint64_t fra
       benchmark::Counter(frames > 0 ? static_cast<double>(bytes) / frames : 0);
 }
 
-// Cells: chafa's cells for the frame, then the bytes that bring the terminal's cells up to date.
+// Cells: the frame's cells, then the bytes that bring the terminal's cells up to date.
 void BM_TermCells(benchmark::State& state, Colours colours, Symbols symbols) {
   const int columns = static_cast<int>(state.range(0)), rows = static_cast<int>(state.range(1));
   const pc::term::CellArea area = pc::term::PictureCellsIn(columns, rows, 0, 0);
@@ -141,7 +141,7 @@ BENCHMARK_CAPTURE(BM_TermImage, kitty, Pixels::kKitty)->Apply(Sizes);
 
 }  // namespace
 
-// chafa allocates its work buffers (megabytes at 200 x 60) anew for each frame. In zorva-term the
+// chafa allocates its work buffers (megabytes at 200 x 60) anew for each image. In zorva-term the
 // C library comes to keep them for reuse (its kernel time is 5 %), but in this program it gave
 // them back at each free, and 30 % of the time went to faulting them in again: kept here, as
 // they are there, the benchmark times chafa's work and not this program's heap.

@@ -1,13 +1,13 @@
 #pragma once
-// The frame as terminal cells, through chafa: each cell a symbol (a space, a block, a half or
-// finer block) in a foreground and a background colour, chosen to show that part of the picture.
+// The frame as terminal cells: each cell a symbol (a space, a half or finer block) in a
+// foreground and a background colour, chosen to show that part of the picture with the least
+// squared error, the colours in the terminal's palette where it has one.
 #include <cstdint>
+#include <vector>
 
+#include "hosts/term/cell_regions.h"
+#include "hosts/term/cell_symbols.h"
 #include "hosts/term/display_settings.h"
-
-struct ChafaCanvas;
-struct ChafaCanvasConfig;
-struct ChafaSymbolMap;
 
 namespace pc::term {
 
@@ -20,31 +20,26 @@ struct Cell {
   bool operator==(const Cell&) const = default;
 };
 
-inline constexpr std::uint32_t kSpace = 0x20;
-inline constexpr std::uint32_t kFullBlock = 0x2588;
-inline constexpr std::uint32_t kLowerHalf = 0x2584;
-
 class CellCanvas {
  public:
   explicit CellCanvas(DisplaySettings settings);
-  ~CellCanvas();
-  CellCanvas(const CellCanvas&) = delete;
-  CellCanvas& operator=(const CellCanvas&) = delete;
 
-  // Makes the canvas columns × rows cells; false where chafa cannot.
+  // Makes the canvas columns × rows cells; false where either is not above 0.
   bool Resize(int columns, int rows);
   int columns() const { return columns_; }
   int rows() const { return rows_; }
 
   // Draws the 320 × 200 frame of opaque 0xAARRGGBB pixels and writes its cells, row by row, into
-  // cells (columns × rows of them).
+  // cells (columns × rows of them). Allocates nothing.
   void Draw(const std::uint32_t* pixels, Cell* cells);
 
  private:
+  std::int32_t Colour(Rgb colour) const;
+
   DisplaySettings settings_;
-  ChafaSymbolMap* symbols_ = nullptr;
-  ChafaCanvasConfig* config_ = nullptr;
-  ChafaCanvas* canvas_ = nullptr;
+  const SymbolSet& symbols_;
+  CellRegions regions_;
+  int areas_[8];
   int columns_ = 0, rows_ = 0;
 };
 
