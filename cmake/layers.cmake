@@ -101,7 +101,7 @@ zorva_include_view(sdl hosts/sdl
   "`zorva`, the demo in a desktop window (SDL2): screenshots, the refresh schedule, the desktop"
   hosts/sdl hosts/native hosts/view picture ${ZORVA_DEMO} ${ZORVA_EMULATED_PC})
 zorva_include_view(term hosts/term
-  "`zorva-term`, the demo in a terminal (chafa): the terminal taken and given back, keys, cells, kitty and sixel images, layout"
+  "`zorva-term`, the demo in a terminal: the terminal taken and given back, keys, its own cells, kitty and sixel images (chafa), layout"
   hosts/term hosts/native hosts/view picture ${ZORVA_DEMO} ${ZORVA_EMULATED_PC})
 zorva_include_view(web hosts/web
   "the demo in a web page: the emscripten host, the page's scripts, the one-file page"
