@@ -1,9 +1,9 @@
 // zorva-term-bench: what zorva-term's drawing costs a frame, in each of its modes at 80 × 24 and
-// 200 × 60 cells: the drawing (the program's own cells, chafa's images) and the bytes written, on the demo's own frames one after
-// another (so that the cells compare with the frame before, as in a run). Each benchmark reports
-// its time a frame and the bytes a frame; the cell benchmarks also the share of the picture's
-// cells that differ from the frame before's, which is what keeping the last frame's cells could
-// spare.
+// 200 × 60 cells: the drawing (the program's own cells, chafa's images) and the bytes written,
+// on the demo's own frames one after another (so that the cells compare with the frame before,
+// as in a run). Each benchmark reports its time a frame and the bytes a frame; the cell
+// benchmarks also the share of the picture's cells that differ from the frame before's, which is
+// what keeping the last frame's cells could spare.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 

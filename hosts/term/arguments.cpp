@@ -71,8 +71,8 @@ constexpr auto kSections = native::DemoSections(kKeys, kSignals, kEnvironment, k
 constexpr command_line::Program kZorvaTerm = {
     "zorva-term",
     "Plays the zorva demo in the terminal it runs in until Escape is held: 320 x 200 pixels in "
-    "256 colours as a VGA showed them in mode 13h, at 70.086 frames a second, drawn with "
-    "chafa's blocks or as a sixel or kitty image at the monitor's 4:3 shape. The demo itself "
+    "256 colours as a VGA showed them in mode 13h, at 70.086 frames a second, drawn in "
+    "blocks or as a sixel or kitty image at the monitor's 4:3 shape. The demo itself "
     "takes no arguments.",
     native::kHelpAndVersion,
     kSections,

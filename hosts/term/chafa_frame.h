@@ -1,6 +1,6 @@
 #pragma once
-// The frame as chafa takes it, for both the cell and the pixel canvases: 0xAARRGGBB words, a row
-// of the screen's width after another.
+// The frame as chafa takes it for the images of pixels: 0xAARRGGBB words, a row of the screen's
+// width after another.
 #include <chafa.h>
 
 #include <bit>

@@ -1,9 +1,10 @@
 #pragma once
 // The terminal host: the emulated PC with its display in the terminal that the program runs in,
-// drawn through chafa, and its keyboard at the terminal's keys. As in the window, the program
-// yields only at its keyboard poll, once a frame right after the present: there the host holds
-// the poll until the frame is due, meanwhile reading keys and writing the last frame's bytes as
-// the terminal takes them, then sends what changed of the new frame.
+// drawn in cells of block symbols or as an image, and its keyboard at the terminal's keys. As in
+// the window, the program yields only at its keyboard poll, once a frame right after the
+// present: there the host holds the poll until the frame is due, meanwhile reading keys and
+// writing the last frame's bytes as the terminal takes them, then sends what changed of the new
+// frame.
 //
 // Output that backs up costs frames, never the pace or keys: a frame is drawn only once the
 // terminal has taken the bytes of the one before (the writes never wait) and has answered the
