@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """zorva-term in tmux, driven as a user would: what the screen shows, read back cell by cell and
-compared with frame 0 of zorva-capture as chafa draws it at that size; how each way out gives
+compared with frame 0 of zorva-capture as zorva-term draws it at that size; how each way out gives
 the terminal back; the picture following the terminal's size; the bytes a frame.
 
 tmux 3.3a does not speak the kitty keyboard protocol, so the keys there take the fallback; the
@@ -169,20 +169,27 @@ def picture_area(columns, rows, cell_pixels):
     return tuple(int(number) for number in answer)
 
 
-def expected_halves(columns, rows, colours):
-    """Frame 0 as chafa's cells at that size: for each cell, the colours of its upper and lower
-    half."""
+def shown_cell(symbols, symbol, foreground, background):
+    """What a cell shows: with halves, the colours of its upper and lower half (so that a symbol
+    and its inverse compare equal); else its symbol and colours, a space's background alone."""
+    if symbols == "halves":
+        return cell_halves(symbol, foreground, background)
+    return (symbol, background, background) if symbol == " " else (symbol, foreground, background)
+
+
+def expected_cells(columns, rows, colours, symbols):
+    """Frame 0 as zorva-term's cells at that size, each as shown_cell gives it."""
     lines = subprocess.run(
-        [ZORVA_TERM_CELLS, frame_0, str(columns), str(rows), colours, "halves"], check=True,
+        [ZORVA_TERM_CELLS, frame_0, str(columns), str(rows), colours, symbols], check=True,
         capture_output=True, text=True).stdout.splitlines()
-    halves = []
+    cells = []
     for line in lines:
         row = []
         for cell in line.split(" "):
             symbol, foreground, background = (int(part, 16) for part in cell.split(":"))
-            row.append(cell_halves(chr(symbol), foreground, background))
-        halves.append(row)
-    return halves
+            row.append(shown_cell(symbols, chr(symbol), foreground, background))
+        cells.append(row)
+    return cells
 
 
 class Tmux:
@@ -265,11 +272,11 @@ class TerminalTest(unittest.TestCase):
         self.addCleanup(tmux.close)
         return tmux
 
-    def mismatches(self, tmux, columns, rows, colours):
+    def mismatches(self, tmux, columns, rows, colours, symbols="halves"):
         """How many of the picture's cells differ from frame 0 at that size; the cells outside
         it must keep the terminal's own colours."""
         left, top, width, height = picture_area(columns, rows, tmux.cell_pixels())
-        want = expected_halves(width, height, colours)
+        want = expected_cells(width, height, colours, symbols)
         screen = decode_screen(tmux.screen())
         wrong = 0
         for y in range(rows):
@@ -287,24 +294,28 @@ class TerminalTest(unittest.TestCase):
                 if foreground is None or background is None:
                     wrong += 1
                     continue
-                shown = cell_halves(symbol, palette_index(foreground), palette_index(background))
+                shown = shown_cell(symbols, symbol, palette_index(foreground),
+                                   palette_index(background))
                 wrong += shown != want[y - top][x - left]
         return wrong
 
-    def wait_for_frame_0(self, tmux, columns, rows, colours):
+    def wait_for_frame_0(self, tmux, columns, rows, colours, symbols="halves"):
         try:
-            wait_for(lambda: self.mismatches(tmux, columns, rows, colours) == 0,
+            wait_for(lambda: self.mismatches(tmux, columns, rows, colours, symbols) == 0,
                      "frame 0 at %dx%d in %s colours" % (columns, rows, colours))
         except AssertionError:
-            self.fail("%d cells differ from frame 0 at %dx%d in %s colours"
-                      % (self.mismatches(tmux, columns, rows, colours), columns, rows, colours))
+            self.fail("%d cells differ from frame 0 at %dx%d in %s colours and %s"
+                      % (self.mismatches(tmux, columns, rows, colours, symbols), columns, rows,
+                         colours, symbols))
 
     def test_frame_0_at_each_size_and_colour_depth(self):
-        for columns, rows, colours in ((80, 24, "256"), (80, 24, "truecolour"),
-                                       (120, 40, "truecolour"), (61, 45, "256")):
-            with self.subTest(size="%dx%d" % (columns, rows), colours=colours):
-                tmux = self.start(columns, rows, colours)
-                self.wait_for_frame_0(tmux, columns, rows, colours)
+        for columns, rows, colours, symbols in (
+                (80, 24, "256", "halves"), (80, 24, "truecolour", "halves"),
+                (120, 40, "truecolour", "halves"), (61, 45, "256", "halves"),
+                (80, 24, "truecolour", "sextants"), (61, 45, "16", "quadrants")):
+            with self.subTest(size="%dx%d" % (columns, rows), colours=colours, symbols=symbols):
+                tmux = self.start(columns, rows, colours, ZORVA_TERM_SYMBOLS=symbols)
+                self.wait_for_frame_0(tmux, columns, rows, colours, symbols)
                 tmux.keys("Escape")
                 self.assertEqual(tmux.wait_for_exit(), 0)
                 tmux.close()
@@ -660,7 +671,7 @@ class PseudoTerminalTest(unittest.TestCase):
               file=sys.stderr)
 
     def test_slow_drawing_and_a_slow_link_cost_frames_not_the_pace(self):
-        """Sextants, which chafa draws slowest, over a link of 50 KB a second: the demo's own
+        """Sextants, the costliest to draw, over a link of 50 KB a second: the demo's own
         counter keeps the wall clock's pace, and fewer frames are shown than are due."""
         for size in ((80, 24), (200, 60)):
             with self.subTest(size="%dx%d" % size):
