@@ -210,9 +210,12 @@ class Tmux:
                 # Held until go() says so, for what must be in place before the first byte.
                 f.write("while [ ! -e %s/go ]; do sleep 0.05; done\n" % self.files)
             f.write("env %s %s\n" % (env, command))
-            f.write("echo $? > %s/exit-code.new && mv %s/exit-code.new %s/exit-code\n"
-                    % ((self.files,) * 3))
+            # The terminal's modes after the run are kept before the exit code, which the test
+            # waits for: the other way round, it could read them half written.
+            f.write("status=$?\n")
             f.write("stty -a > %s/stty-after\n" % self.files)
+            f.write("echo $status > %s/exit-code.new && mv %s/exit-code.new %s/exit-code\n"
+                    % ((self.files,) * 3))
             f.write("exec sleep 1000\n")
         self.tmux("-f", "/dev/null", "new-session", "-d", "-s", "test", "-x", str(columns),
                   "-y", str(rows), "sh " + script)
