@@ -16,7 +16,7 @@ the word ZORVA embossed in grey, and a shrunken copy of the whole terrain
 bobbing in a black frame.
 
 zorva plays it in a window, sharply scaled to the 4:3 shape of a VGA monitor;
-zorva-term plays it in a terminal, over SSH too, drawn with chafa's blocks;
+zorva-term plays it in a terminal, over SSH too, drawn in block symbols;
 zorva-capture writes its frames to PNG pictures, a looping GIF animation, raw
 frames or, through ffmpeg, a lossless video.")
 if(ZORVA_HOMEPAGE)
