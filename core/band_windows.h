@@ -25,8 +25,9 @@
 #include <immintrin.h>
 #endif
 
-// The band index of cell (h, j), as cell_kernels.h's BandIndex gives it: this header is below
-// cell_kernels.cpp, which checks the two alike, and the windows against the band table's size.
+// The band index of cell (h, j), as cell_kernels.h's BandIndex gives it: cell_kernels.cpp
+// includes this header, so this one cannot include cell_kernels.h without a loop between the two
+// modules; cell_kernels.cpp checks the two alike, and the windows against the band table's size.
 constexpr int BandWindowIndex(int h, int j) {
   return (h + 10) * (j + 10) / 80;
 }
