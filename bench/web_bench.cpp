@@ -58,15 +58,6 @@ std::function<void(int)> ComposeOn(const CellKernels& kernels) {
   };
 }
 
-// The wave colours on the given forms as the frame paints them: the vector set looks them up in
-// the wave-colour table where it can, as ComposeFrame has it do.
-void PaintWaves(const CellKernels& kernels, int scroll) {
-  if (&kernels == VectorCellKernels() &&
-      PaintWavesFromTable(ColourField, RippleMask, ColumnWaveWork, RowWaveWork, scroll))
-    return;
-  kernels.paint_waves(ColourField, RippleMask, ColumnWaveWork + 2 * scroll, RowWaveWork + scroll);
-}
-
 std::uint8_t g_band[kBandTableBytes];
 std::uint8_t g_picture[kSurfaceBytes];
 std::uint8_t g_inset[kInsetHeight][kInsetWidth];
@@ -81,10 +72,13 @@ void ReportSteps(const char* form, const CellKernels& kernels) {
       [&](int frame) { kernels.colour_bands(ColumnWave + frame % kPhasePeriod, g_band); });
   const double fill_bands =
       MedianMicroseconds([&](int) { kernels.fill_bands(ColourField, g_band); });
-  const double paint_waves =
-      MedianMicroseconds([&](int frame) { PaintWaves(kernels, frame % kScrollPeriod); });
+  const double paint_waves = MedianMicroseconds([&](int frame) {
+    const int scroll = frame % kScrollPeriod;
+    kernels.paint_waves(ColourField, RippleMask, ColumnWaveWork + 2 * scroll, RowWaveWork + scroll);
+  });
   // The vector set fills the bands and paints the waves in one pass where the table serves, as
-  // ComposeFrame has it do; left out where the table declines.
+  // ComposeFrame has it do (the two steps above then run only where it declines); not timed where
+  // the table declines.
   bool declined = &kernels != VectorCellKernels();
   const double fused = declined ? 0 : MedianMicroseconds([&](int frame) {
     declined |= !FillBandsAndPaintWavesFromTable(ColourField, RippleMask, g_band, ColumnWaveWork,

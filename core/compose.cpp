@@ -137,16 +137,14 @@ void FillBandsAndPaintWaves(const Kernels& kernels, const std::uint8_t* band,
   kernels.paint_waves(ColourField, RippleMask, column_wave + 2 * scroll, row_wave + scroll);
 }
 #if !ZORVA_FIXED_POINT_ONLY
-// The vector set looks the wave colours up where it can (wave_colour_table.h), on x86-64 in the
-// same pass as the band fill.
+// The vector set fills the bands and looks the wave colours up in one pass where it can
+// (wave_colour_table.h).
 void FillBandsAndPaintWaves(const CellKernels& kernels, const std::uint8_t* band,
                             const Real6* column_wave, const Real6* row_wave, std::int16_t scroll) {
-  const bool vector = &kernels == VectorCellKernels();
-  if (vector &&
+  if (&kernels == VectorCellKernels() &&
       FillBandsAndPaintWavesFromTable(ColourField, RippleMask, band, column_wave, row_wave, scroll))
     return;
   kernels.fill_bands(ColourField, band);
-  if (vector && PaintWavesFromTable(ColourField, RippleMask, column_wave, row_wave, scroll)) return;
   kernels.paint_waves(ColourField, RippleMask, column_wave + 2 * scroll, row_wave + scroll);
 }
 #endif

@@ -109,35 +109,10 @@ __attribute__((target("avx2"))) __m256i Load(const std::uint8_t* bytes) {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
 }
 
-// Rows 1..32, 33..64 and 34..65 of each column, 32 at a time: a cell takes its colour where the
-// mask has a flag or the table's deep bit is set. All three are loaded before any is stored, so
-// that no load waits on a store it overlaps in part, and rows 34..64 get the same bytes twice.
-__attribute__((target("avx2"))) void LookUpAvx2(std::uint8_t (*field)[kFieldRows],
-                                                const std::uint8_t (*mask)[kFieldRows],
-                                                int scroll) {
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i colour_bits = _mm256_set1_epi8(0x7F);
-  constexpr int kFirsts[] = {1, 33, 34};
-  for (int h = 1; h <= kTerrainColumns; ++h) {
-    const std::uint8_t* decisions = &table.decisions[h + 2 * scroll][scroll];
-    __m256i painted[3];
-    for (int g = 0; g < 3; ++g) {
-      const int first = kFirsts[g];
-      const __m256i decided = Load(decisions + first);
-      const __m256i flagged =
-          _mm256_xor_si256(_mm256_cmpeq_epi8(Load(mask[h] + first), zero), _mm256_set1_epi8(-1));
-      painted[g] =
-          _mm256_blendv_epi8(Load(field[h] + first), _mm256_and_si256(decided, colour_bits),
-                             _mm256_or_si256(decided, flagged));
-    }
-    for (int g = 0; g < 3; ++g)
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(field[h] + kFirsts[g]), painted[g]);
-  }
-}
-
 // Each column's band colours (band_windows.h) are painted over in the registers they come in, rows
 // 1..32 and 33..64 whole and, in the group from 65, row 65 alone, and stored once: the field is
-// neither stored twice nor read back.
+// neither stored twice nor read back. A cell takes its wave colour where the mask has a flag or
+// the table's deep bit is set.
 __attribute__((target("avx2"))) void FillAndLookUpAvx2(std::uint8_t (*field)[kFieldRows],
                                                        const std::uint8_t (*mask)[kFieldRows],
                                                        const std::uint8_t* band, int scroll) {
@@ -163,16 +138,8 @@ __attribute__((target("avx2"))) void FillAndLookUpAvx2(std::uint8_t (*field)[kFi
 }
 static_assert(kBandWindowFirsts[2] == kLastWaveRow, "row 65 is not the first of its group");
 
-bool HasLookUp() {
-  return __builtin_cpu_supports("avx2");
-}
-
-void LookUp(std::uint8_t (*field)[kFieldRows], const std::uint8_t (*mask)[kFieldRows], int scroll) {
-  LookUpAvx2(field, mask, scroll);
-}
-
 bool HasFillAndLookUp() {
-  return HasLookUp();
+  return __builtin_cpu_supports("avx2");
 }
 
 void FillAndLookUp(std::uint8_t (*field)[kFieldRows], const std::uint8_t (*mask)[kFieldRows],
@@ -180,36 +147,11 @@ void FillAndLookUp(std::uint8_t (*field)[kFieldRows], const std::uint8_t (*mask)
   FillAndLookUpAvx2(field, mask, band, scroll);
 }
 #elif defined(__wasm_simd128__)
-// Rows 1..64 sixteen at a time and 50..65 once more, all loaded before any is stored, as the AVX2
-// form does. A byte is deep where it is below −1 as a signed byte: a wave colour lies within
-// 49..113, so a deep byte within −79..−15. The compiler makes a comparison with 0 a shift, which
-// V8 makes five instructions; this one stays one.
-bool HasLookUp() {
-  return true;
-}
-
-void LookUp(std::uint8_t (*field)[kFieldRows], const std::uint8_t (*mask)[kFieldRows], int scroll) {
-  const v128_t zero = wasm_i8x16_splat(0);
-  const v128_t deep_below = wasm_i8x16_splat(-1);
-  constexpr int kFirsts[] = {1, 17, 33, 49, kLastWaveRow - 15};
-  for (int h = 1; h <= kTerrainColumns; ++h) {
-    const std::uint8_t* decisions = &table.decisions[h + 2 * scroll][scroll];
-    v128_t painted[5];
-    for (int g = 0; g < 5; ++g) {
-      const int first = kFirsts[g];
-      const v128_t decided = wasm_v128_load(decisions + first);
-      const v128_t take = wasm_v128_or(wasm_i8x16_lt(decided, deep_below),
-                                       wasm_i8x16_ne(wasm_v128_load(mask[h] + first), zero));
-      painted[g] = wasm_v128_bitselect(wasm_v128_and(decided, wasm_i8x16_splat(0x7F)),
-                                       wasm_v128_load(field[h] + first), take);
-    }
-    for (int g = 0; g < 5; ++g) wasm_v128_store(field[h] + kFirsts[g], painted[g]);
-  }
-}
-
 // Each column's band colours (fill_groups_simd128.h) are painted over as they come, rows 1..64
 // whole and, in the group from 65, row 65 alone, and stored once: the field is neither stored
-// twice nor read back.
+// twice nor read back. A byte is deep where it is below −1 as a signed byte: a wave colour lies
+// within 49..113, so a deep byte within −79..−15. The compiler makes a comparison with 0 a shift,
+// which V8 makes five instructions; this one stays one.
 template <bool kNarrow>
 void FillAndLookUpColumn(std::uint8_t* column, const std::uint8_t* mask,
                          const std::uint8_t* decisions,
@@ -249,13 +191,6 @@ void FillAndLookUp(std::uint8_t (*field)[kFieldRows], const std::uint8_t (*mask)
   }
 }
 #else
-bool HasLookUp() {
-  return false;
-}
-
-void LookUp(std::uint8_t (*)[kFieldRows], const std::uint8_t (*)[kFieldRows], int) {}
-#endif
-#if !defined(__x86_64__) && !defined(__wasm_simd128__)
 bool HasFillAndLookUp() {
   return false;
 }
@@ -264,28 +199,16 @@ void FillAndLookUp(std::uint8_t (*)[kFieldRows], const std::uint8_t (*)[kFieldRo
                    const std::uint8_t*, int) {}
 #endif
 
-// Whether the table can serve this frame, brought up to date first.
-bool Serves(const Real6* column_wave, const Real6* row_wave, int scroll) {
-  if (scroll < 0 || scroll > kLastScroll) return false;
-  if (!table.built) BuildAll(column_wave, row_wave);
-  Refresh(column_wave, row_wave, scroll);
-  return table.unsafe_entries == 0;
-}
-
 }  // namespace
-
-bool PaintWavesFromTable(std::uint8_t (*field)[kFieldRows], const std::uint8_t (*mask)[kFieldRows],
-                         const Real6* column_wave, const Real6* row_wave, int scroll) {
-  if (!HasLookUp() || !Serves(column_wave, row_wave, scroll)) return false;
-  LookUp(field, mask, scroll);
-  return true;
-}
 
 bool FillBandsAndPaintWavesFromTable(std::uint8_t (*field)[kFieldRows],
                                      const std::uint8_t (*mask)[kFieldRows],
                                      const std::uint8_t* band, const Real6* column_wave,
                                      const Real6* row_wave, int scroll) {
-  if (!HasFillAndLookUp() || !Serves(column_wave, row_wave, scroll)) return false;
+  if (scroll < 0 || scroll > kLastScroll || !HasFillAndLookUp()) return false;
+  if (!table.built) BuildAll(column_wave, row_wave);
+  Refresh(column_wave, row_wave, scroll);
+  if (table.unsafe_entries != 0) return false;
   FillAndLookUp(field, mask, band, scroll);
   return true;
 }

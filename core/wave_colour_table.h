@@ -10,17 +10,13 @@
 #include "runtime/real6.h"
 
 #if !ZORVA_FIXED_POINT_ONLY
-// Paints the wave colours as CellKernels::paint_waves does on column_wave + 2 scroll and row_wave
-// + scroll, from the table, which it brings up to date with the entries this frame reads first:
-// whoever changes the waves need tell nothing. Returns false, painting nothing, where it cannot
-// serve: a scroll beyond 252, a wave entry outside −2..2 (whose colour needs all eight bits), or
-// a build without a vector form of the look-up. column_wave is read at 0..610, row_wave at
-// 0..319.
-bool PaintWavesFromTable(std::uint8_t (*field)[kFieldRows], const std::uint8_t (*mask)[kFieldRows],
-                         const Real6* column_wave, const Real6* row_wave, int scroll);
-// The same after filling the field with its band colours, as CellKernels::fill_bands does, in one
-// pass over each column; where it returns false it has done neither, and it returns false also
-// in builds without a fused form (all but x86-64's and WebAssembly's).
+// Fills the field with its band colours, as CellKernels::fill_bands does, and paints the wave
+// colours as CellKernels::paint_waves does on column_wave + 2 scroll and row_wave + scroll, in one
+// pass over each column, the latter from the table, which it brings up to date with the entries
+// this frame reads first: whoever changes the waves need tell nothing. Returns false, doing
+// neither, where it cannot serve: a scroll beyond 252, a wave entry outside −2..2 (whose colour
+// needs all eight bits), or a build without a vector form of it (all but x86-64's with AVX2 and
+// WebAssembly's). column_wave is read at 0..610, row_wave at 0..319.
 bool FillBandsAndPaintWavesFromTable(std::uint8_t (*field)[kFieldRows],
                                      const std::uint8_t (*mask)[kFieldRows],
                                      const std::uint8_t* band, const Real6* column_wave,
